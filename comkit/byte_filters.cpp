@@ -1,0 +1,110 @@
+#include "comkit/byte_filters.h"
+
+#include "comkit/line.h"
+
+namespace comkit {
+
+std::string TelnetFilter::offer() {
+  return std::string{char(IAC), char(WILL), char(ECHO), char(IAC), char(WILL), char(SGA)};
+}
+
+std::string TelnetFilter::escape(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    out += c;
+    if (static_cast<uint8_t>(c) == IAC) out += c;
+  }
+  return out;
+}
+
+void TelnetFilter::feed(std::string_view in, std::string& data, std::string& reply) {
+  for (char ch : in) {
+    auto b = static_cast<uint8_t>(ch);
+    switch (state_) {
+      case State::Data:
+        if (b == IAC) state_ = State::Command;
+        else data += ch;
+        break;
+      case State::Command:
+        if (b == IAC) {
+          data += ch;  // an escaped 0xFF is data
+          state_ = State::Data;
+        } else if (b == WILL || b == WONT || b == DO || b == DONT) {
+          verb_ = b;
+          state_ = State::Option;
+        } else if (b == SB) {
+          state_ = State::Sub;
+        } else {
+          state_ = State::Data;  // NOP, GA, break and the like carry nothing
+        }
+        break;
+      case State::Option:
+        // Echo and go-ahead suppression are ours; anything else the peer
+        // asks for or offers is declined, once, so no negotiation loops.
+        if (verb_ == DO && b != ECHO && b != SGA && !refused_do_[b]) {
+          refused_do_[b] = true;
+          reply += std::string{char(IAC), char(WONT), char(b)};
+        } else if (verb_ == WILL && !refused_will_[b]) {
+          refused_will_[b] = true;
+          reply += std::string{char(IAC), char(DONT), char(b)};
+        }
+        state_ = State::Data;
+        break;
+      case State::Sub:
+        if (b == IAC) state_ = State::SubCommand;
+        break;
+      case State::SubCommand:
+        state_ = (b == SE) ? State::Data : State::Sub;
+        break;
+    }
+  }
+}
+
+void Utf8ToCp437::feed(std::string_view in, std::string& out) {
+  for (char ch : in) {
+    auto b = static_cast<uint8_t>(ch);
+    if (pending_ > 0) {
+      if ((b & 0xC0) == 0x80) {
+        code_ = (code_ << 6) | (b & 0x3F);
+        if (--pending_ == 0) {
+          int c = unicode_to_cp437(code_);
+          if (c >= 0) out += static_cast<char>(c);
+        }
+        continue;
+      }
+      pending_ = 0;  // a broken sequence is dropped; this byte starts afresh
+    }
+    if (b < 0x80) {
+      out += ch;
+    } else if ((b & 0xE0) == 0xC0) {
+      code_ = b & 0x1F;
+      pending_ = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      code_ = b & 0x0F;
+      pending_ = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      code_ = b & 0x07;
+      pending_ = 3;
+    }
+  }
+}
+
+void ReturnFilter::feed(std::string_view in, std::string& out) {
+  for (char ch : in) {
+    if (after_cr_) {
+      after_cr_ = false;
+      if (ch == '\n' || (telnet_ && ch == '\0')) continue;
+    }
+    if (ch == '\r') {
+      out += '\r';
+      after_cr_ = true;
+    } else if (ch == '\n') {
+      out += '\r';
+    } else {
+      out += ch;
+    }
+  }
+}
+
+}  // namespace comkit

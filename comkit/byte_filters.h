@@ -1,0 +1,59 @@
+// Byte-in, bytes-out state machines for what arrives on a line: the telnet
+// protocol, UTF-8 from terminals that send it, and the many ways a Return
+// arrives. They do no input or output themselves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace comkit {
+
+// The door's side of a telnet connection: it offers to echo and to suppress
+// go-ahead, refuses every other option once, and strips commands and
+// subnegotiations from the data.
+class TelnetFilter {
+ public:
+  static constexpr uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250,
+                           SE = 240, ECHO = 1, SGA = 3;
+
+  // What the door sends when the connection starts.
+  static std::string offer();
+  // Data for the wire: every 0xFF doubled.
+  static std::string escape(std::string_view bytes);
+
+  // Received bytes in; the data they carry is appended to `data` and any
+  // answer owed to the peer to `reply`.
+  void feed(std::string_view in, std::string& data, std::string& reply);
+
+ private:
+  enum class State { Data, Command, Option, Sub, SubCommand };
+  State state_ = State::Data;
+  uint8_t verb_ = 0;
+  std::array<bool, 256> refused_do_{};
+  std::array<bool, 256> refused_will_{};
+};
+
+// UTF-8 in, code page 437 out; characters CP437 lacks are dropped.
+class Utf8ToCp437 {
+ public:
+  void feed(std::string_view in, std::string& out);
+
+ private:
+  char32_t code_ = 0;
+  int pending_ = 0;  // continuation bytes still expected
+};
+
+// Return arrives as CR, CR LF, LF or (telnet) CR NUL; the door sees one CR.
+class ReturnFilter {
+ public:
+  explicit ReturnFilter(bool telnet = false) : telnet_(telnet) {}
+  void feed(std::string_view in, std::string& out);
+
+ private:
+  bool telnet_;
+  bool after_cr_ = false;
+};
+
+}  // namespace comkit

@@ -1,0 +1,90 @@
+// The door communications unit: everything the programs say to the caller and
+// the local screen, the keys they read, the line editors, and the carrier,
+// time-limit and inactivity supervision.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "comkit/line.h"
+#include "comkit/platform.h"
+
+namespace comkit {
+
+enum class Mode { CrLf, NoCrLf };
+
+// The unit's globals, one instance per program. Program contexts derive from
+// this, so every routine of the unit takes the program's context.
+struct Comkit {
+  Comkit();
+  virtual ~Comkit() = default;
+
+  uint8_t PORTNUM = 0;
+  bool LOCAL = true;
+  uint8_t ANSI = 0;
+  int16_t TIMEREMAINING = 0;
+  int16_t LASTCHECKED = 0;
+  bool CHECKACTIVITY = false;
+  uint8_t ACTIVECOUNT = 0;
+  uint8_t INACTIVEVAL = 6;
+  uint8_t CURRENTBACK = 0, CURRENTFORE = 15, CURRENTBLINKIT = 0;
+  bool SNOOP = true;
+  bool EXTENDEDCHARS = false;
+  std::array<uint16_t, 5> PORTSTAT{};
+  std::string SCRAP_ENTRY;
+
+  // The caller, from the drop file.
+  std::string SYSTEMNAME, SYSOPFIRST, SYSOPLAST, SYSOPNAME, BAUDSTRING;
+  std::string USERFIRST, USERLAST, USERNAME, USERCITYSTATE;
+  int16_t USERSECURITY = 0;
+
+  // The platform behind the unit.
+  Hooks hooks;
+  Clock clock;
+  Rng rng;
+  std::unique_ptr<Line> line;  // never null once the program has started
+};
+
+// Start-up defaults of the unit.
+void INITCOMKIT(Comkit& ck);
+
+// --- output ---
+void WRITEOUT(Comkit& ck, std::string_view text, Mode mode, int back, int fore, int blink);
+void DISPLAY(Comkit& ck, int back, int fore, int blink, std::string_view text);
+void SDISPLAY(Comkit& ck, int back, int fore, int blink, std::string_view text);
+void CRLF(Comkit& ck);
+void BACKSPACE(Comkit& ck);
+void SETCOLOR(Comkit& ck, int back, int fore, int blink);
+// The bytes SETCOLOR sends, for the given colour.
+std::string color_sequence(int back, int fore, int blink);
+void CURSORPOS(Comkit& ck, int row, int column);
+void CLEARSCREEN(Comkit& ck);
+void MORE(Comkit& ck, std::string_view prompt, int colour);
+void SHOWTEXTFILE(Comkit& ck, int colour, int mode, std::string_view filename);
+// Text for the sysop's screen alone (never the caller's line).
+void LOCALWRITE(Comkit& ck, std::string_view text);
+void LOCALWRITELN(Comkit& ck, std::string_view text);
+// Clears the local screen only.
+void LOCALCLEAR(Comkit& ck);
+// A pause in milliseconds (output is flushed first).
+void DELAY(Comkit& ck, int ms);
+
+// --- input ---
+char GETCHAR(Comkit& ck);
+char CHARIN(Comkit& ck);
+std::string GETINPUT(Comkit& ck, std::string_view echo, int upper, int maxlen);
+std::string GETLINE(Comkit& ck, int maxlen, int tabwidth, int colour);
+
+// --- connection and utilities ---
+bool CARRIER(Comkit& ck);
+void CHKCONNECT(Comkit& ck);
+void DECREASETIME(Comkit& ck);
+bool EXIST(std::string_view name);
+std::string CHANGECASE(std::string_view text);
+std::string FIXPATH(Comkit& ck, std::string_view path);
+void GETDORINFO(Comkit& ck, std::string_view path);
+
+}  // namespace comkit

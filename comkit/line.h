@@ -1,0 +1,97 @@
+// The caller's line and the local console behind one interface. The door unit
+// talks only to this; local, stdio, socket and serial lines implement it, and
+// the in-memory line serves the tests.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace comkit {
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // --- the caller's side (unused in local mode) ---
+  // Queues bytes for the caller; they leave at the next flush (or sooner,
+  // when the buffer fills). The bytes are code page 437.
+  virtual void send(std::string_view bytes) = 0;
+  // A received byte is waiting.
+  virtual bool data_ready() = 0;
+  // Takes one received byte; -1 when none is waiting.
+  virtual int receive() = 0;
+  // The caller is still connected.
+  virtual bool carrier() = 0;
+
+  // --- the local console (the sysop's screen and keyboard) ---
+  virtual void local_write(std::string_view bytes) = 0;
+  virtual bool local_key_ready() = 0;
+  // Takes one local key; -1 when none is waiting.
+  virtual int local_key() = 0;
+  // The local keyboard's input has ended (a closed pipe): counts as a dropped
+  // line even in local mode.
+  virtual bool local_input_closed() = 0;
+
+  // Sends everything queued, to the caller and to the local screen.
+  virtual void flush() = 0;
+  // Sleeps in the kernel until a byte arrives from the caller or the local
+  // keyboard, the line drops, or timeout_ms pass (flushes first).
+  virtual void wait(int timeout_ms) = 0;
+
+  // Whether the local screen shows a copy of what the caller gets. A stdio
+  // line's local screen is the BBS's log, which takes sysop-only text alone.
+  virtual bool mirrors_caller() const { return true; }
+};
+
+struct LineOptions {
+  bool utf8_remote = false;  // --utf8: the caller gets UTF-8 instead of CP437
+  bool telnet = false;       // --telnet on a socket line
+};
+
+// How the caller is reached; chosen on the command line, or by the drop file
+// when no option was given (see comkit/session.h).
+enum class LineKind { Local, Stdio, Socket, Serial };
+struct SessionOptions {
+  LineKind kind = LineKind::Local;
+  int socket_fd = -1;  // --socket FD
+  LineOptions line;
+};
+
+// Local play: no caller; the local screen is standard output and the local
+// keyboard standard input (raw mode while it is a terminal).
+std::unique_ptr<Line> make_local_line(const LineOptions& options);
+// The caller is on standard input and output; the local screen is standard
+// error and gets only what is meant for the sysop alone.
+std::unique_ptr<Line> make_stdio_line(const LineOptions& options);
+// The caller on an inherited, connected socket; the local screen is standard
+// output, the local keyboard standard input when it is a terminal.
+std::unique_ptr<Line> make_socket_line(int fd, const LineOptions& options);
+// The caller on a serial device (carrier is its DCD line); null, with the
+// reason in *error, when the device cannot be opened.
+std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOptions& options,
+                                       std::string* error);
+
+// Puts a terminal standard input into raw mode and restores it on every
+// exit (normal, signal or exception). Safe to call more than once.
+void enter_raw_mode();
+void restore_terminal();
+
+// SIGHUP and SIGTERM end the call like a dropped line; SIGPIPE is ignored.
+void install_signal_handlers();
+// True once SIGHUP or SIGTERM arrived; lines report carrier lost then.
+bool hangup_requested();
+// Forgets an arrived hang-up (for tests that raise the signals).
+void clear_hangup();
+// A descriptor that becomes readable when SIGHUP or SIGTERM arrives, so that
+// a wait in poll() wakes up even when the signal came just before it.
+int hangup_fd();
+
+// Code page 437 to UTF-8, for screens that show UTF-8.
+std::string cp437_to_utf8(std::string_view bytes);
+// The code page 437 byte for a Unicode character; -1 when it has none.
+int unicode_to_cp437(char32_t c);
+// The locale of the environment (LC_ALL, LC_CTYPE, LANG) uses UTF-8.
+bool locale_is_utf8();
+
+}  // namespace comkit

@@ -1,0 +1,309 @@
+#include "comkit/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+namespace comkit {
+
+namespace {
+
+int64_t real_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? v : nullptr;
+}
+
+// "YYYY-MM-DD HH:MM:SS" as seconds of a clock that knows no time zone.
+std::optional<int64_t> parse_moment(const char* text) {
+  std::tm tm{};
+  int y, mo, d, h, mi, s;
+  if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return std::nullopt;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  return static_cast<int64_t>(timegm(&tm));
+}
+
+}  // namespace
+
+Hooks Hooks::from_environment() {
+  Hooks h;
+  if (const char* v = env("FARSPAN_NODELAY")) h.nodelay = std::strcmp(v, "0") != 0;
+  if (const char* v = env("FARSPAN_SEED")) {
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(v, &end, 10);
+    if (end && *end == '\0') h.seed = static_cast<uint32_t>(n);
+  }
+  if (const char* v = env("FARSPAN_NOW")) h.start_time = parse_moment(v);
+  if (const char* v = env("FARSPAN_CLOCK_RATE")) {
+    double r = std::strtod(v, nullptr);
+    if (r > 0) h.clock_rate = r;
+  }
+  return h;
+}
+
+Clock::Clock(const Hooks& hooks)
+    : nodelay_(hooks.nodelay), rate_(hooks.clock_rate), real_start_ms_(real_ms()) {
+  if (hooks.start_time) start_ms_ = *hooks.start_time * 1000;
+}
+
+// Milliseconds of local wall-clock time: the real clock shifted into the
+// local time zone, or the fixed start running at the chosen rate.
+int64_t Clock::game_ms() const {
+  int64_t now = real_ms();
+  if (start_ms_) return *start_ms_ + static_cast<int64_t>(static_cast<double>(now - real_start_ms_) * rate_);
+  std::time_t t = static_cast<std::time_t>(now / 1000);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return now + static_cast<int64_t>(local.tm_gmtoff) * 1000;
+}
+
+DateTime Clock::now() const {
+  int64_t ms = game_ms();
+  std::time_t t = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  DateTime d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.hour = tm.tm_hour;
+  d.minute = tm.tm_min;
+  d.second = tm.tm_sec;
+  d.hundredths = static_cast<int>((ms % 1000) / 10);
+  d.day_of_week = tm.tm_wday;
+  return d;
+}
+
+int Clock::ms_to_next_minute() const {
+  int64_t into = game_ms() % 60000;
+  double game_left = static_cast<double>(60000 - into);
+  double real_left = game_left / rate_;
+  return static_cast<int>(real_left) + 1;
+}
+
+void Clock::delay(int ms) const {
+  if (nodelay_ || ms <= 0) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+Rng::Rng(const Hooks& hooks) {
+  if (hooks.seed) {
+    seed_ = *hooks.seed;
+    fixed_ = true;
+  }
+}
+
+void Rng::randomize(const Clock& clock) {
+  if (fixed_) return;
+  DateTime t = clock.now();
+  uint32_t hi = (static_cast<uint32_t>(t.hour) << 8) | static_cast<uint32_t>(t.minute);
+  uint32_t lo = (static_cast<uint32_t>(t.second) << 8) | static_cast<uint32_t>(t.hundredths);
+  seed_ = (hi << 16) | lo;
+}
+
+uint32_t Rng::random(uint32_t n) {
+  step();
+  if (n == 0) return 0;
+  return static_cast<uint32_t>((static_cast<uint64_t>(seed_) * n) >> 32);
+}
+
+double Rng::random_real() {
+  step();
+  return static_cast<double>(seed_) / 4294967296.0;
+}
+
+// --- file names ---
+
+namespace {
+
+// The entry of `dir` named `name` without regard to case; an exact match wins.
+std::optional<std::string> match_entry(const std::string& dir, const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return name;
+  std::string full = (dir.empty() ? std::string(".") : dir);
+  struct stat st;
+  std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+  if (::lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = ::opendir(full.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string resolve_path(std::string_view name) {
+  std::string path(name);
+  if (path.empty()) return path;
+  std::string dir = path[0] == '/' ? "/" : "";
+  size_t pos = path[0] == '/' ? 1 : 0;
+  std::string out = dir;
+  while (pos <= path.size()) {
+    size_t slash = path.find('/', pos);
+    std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    bool last = slash == std::string::npos;
+    auto m = part.empty() ? std::optional<std::string>(part) : match_entry(out.empty() ? "" : out, part);
+    if (!m) {
+      // Nothing matches: keep the rest as given.
+      std::string rest = path.substr(pos);
+      return out.empty() ? rest : (out == "/" ? "/" + rest : out + "/" + rest);
+    }
+    if (out.empty())
+      out = *m;
+    else if (out == "/")
+      out += *m;
+    else
+      out += "/" + *m;
+    if (last) break;
+    pos = slash + 1;
+  }
+  return out;
+}
+
+bool file_exists(std::string_view name) {
+  struct stat st;
+  return ::stat(resolve_path(name).c_str(), &st) == 0;
+}
+
+bool delete_file(std::string_view name) {
+  std::string p = resolve_path(name);
+  return ::unlink(p.c_str()) == 0;
+}
+
+std::string dos_to_linux_path(std::string_view path) {
+  std::string p(path);
+  std::string prefix;
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+    char var[] = "FARSPAN_DRIVE_X";
+    var[sizeof(var) - 2] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    if (const char* v = env(var)) prefix = v;
+    p = p.substr(2);
+  }
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  if (prefix.empty()) {
+    // Without a drive mapping a rooted DOS path stays rooted.
+    return p;
+  }
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  if (!p.empty() && p[0] != '/') p = "/" + p;
+  return prefix + p;
+}
+
+std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
+  std::string path = resolve_path(name);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      throw RunTimeError(100, "read error on " + path);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r' || data[i] == '\n') {
+      lines.push_back(data.substr(start, i - start));
+      if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < data.size()) {
+    std::string last = data.substr(start);
+    // A DOS end-of-file mark is not part of the text.
+    if (last != "\x1a") lines.push_back(last);
+  }
+  return lines;
+}
+
+// --- text files ---
+
+TextFile::~TextFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TextFile::TextFile(TextFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    name_ = std::move(other.name_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+TextFile TextFile::create(std::string_view name) {
+  TextFile f;
+  f.name_ = resolve_path(name);
+  f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? 5 : 2, "cannot create " + f.name_);
+  return f;
+}
+
+TextFile TextFile::open_append(std::string_view name) {
+  TextFile f;
+  f.name_ = resolve_path(name);
+  f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? 5 : 2, "cannot open " + f.name_);
+  return f;
+}
+
+void TextFile::write(std::string_view bytes) {
+  if (fd_ < 0) throw RunTimeError(103, "file not open");
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw RunTimeError(101, "write error on " + name_);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void TextFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace comkit

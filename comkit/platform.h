@@ -1,0 +1,127 @@
+// The few operating-system services the programs need, served the same way
+// for every program: ending the program from deep inside, the clock, pauses,
+// the random generator and file names matched without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace comkit {
+
+// Thrown to end the program with an exit code; main() catches it and runs the
+// program's exit handler. Carrier loss, time-outs and deaths all travel this way.
+struct ProgramExit {
+  int code;
+};
+
+// An input/output failure that the programs do not handle themselves. It ends
+// the program through the exit handler's run-time error report; `code` is the
+// exit code (the classic run-time error numbers: 100 read, 101 write, 2 not
+// found, 5 access denied, 103 not open).
+struct RunTimeError : std::runtime_error {
+  int code;
+  RunTimeError(int c, const std::string& what) : std::runtime_error(what), code(c) {}
+};
+
+[[noreturn]] inline void HALT(int code) { throw ProgramExit{code}; }
+
+struct DateTime {
+  int year = 1990, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int day_of_week = 1;  // 0 Sunday .. 6 Saturday
+};
+
+// The test hooks, read once from the environment.
+struct Hooks {
+  bool nodelay = false;               // FARSPAN_NODELAY=1
+  std::optional<uint32_t> seed;       // FARSPAN_SEED=N
+  std::optional<int64_t> start_time;  // FARSPAN_NOW, as seconds since the epoch (local)
+  double clock_rate = 1.0;            // FARSPAN_CLOCK_RATE=K
+  static Hooks from_environment();
+};
+
+// Wall clock, optionally started at a fixed moment and running faster.
+class Clock {
+ public:
+  explicit Clock(const Hooks& hooks = Hooks{});
+  DateTime now() const;
+  // Milliseconds of real time until the clock's next minute boundary.
+  int ms_to_next_minute() const;
+  // Sleeps ms milliseconds of game time, unless pauses are switched off.
+  void delay(int ms) const;
+  bool nodelay() const { return nodelay_; }
+
+ private:
+  int64_t game_ms() const;  // game time in ms since the epoch
+  bool nodelay_;
+  double rate_;
+  std::optional<int64_t> start_ms_;
+  int64_t real_start_ms_;
+};
+
+// The random generator: a 32-bit linear congruential sequence, as the
+// programs have always drawn. random(n) is uniform on 0..n-1.
+class Rng {
+ public:
+  explicit Rng(const Hooks& hooks = Hooks{});
+  // Re-seeds from the clock's time of day, unless a fixed seed was given.
+  void randomize(const Clock& clock);
+  void set_seed(uint32_t seed) { seed_ = seed; }
+  uint32_t seed() const { return seed_; }
+  // 0..n-1; 0 when n is 0.
+  uint32_t random(uint32_t n);
+  // A real in [0, 1).
+  double random_real();
+
+ private:
+  void step() { seed_ = seed_ * 134775813u + 1u; }
+  uint32_t seed_ = 0;
+  bool fixed_ = false;
+};
+
+// Files are named as on DOS: "Planets.ASC" and "planets.asc" are one file.
+// Returns the path of an existing entry whose name matches `name` without
+// regard to case (directory parts of `name` are matched the same way); when
+// none exists, `name` itself, so that a new file gets the name given.
+std::string resolve_path(std::string_view name);
+bool file_exists(std::string_view name);
+// Deletes the file if it exists; true when something was deleted.
+bool delete_file(std::string_view name);
+
+// Turns a DOS-style directory ("C:\QUICKBBS\FARSPAN\") into a Linux one: both
+// separators are accepted and a drive prefix X: names the directory in
+// FARSPAN_DRIVE_X (dropped when that is unset).
+std::string dos_to_linux_path(std::string_view path);
+
+// Reads a whole text file into lines, accepting CR LF or LF line ends (a
+// lone CR ends a line too). nullopt when the file cannot be opened.
+std::optional<std::vector<std::string>> read_text_lines(std::string_view name);
+
+// A text file written in whole pieces; lines end with CR LF, which the caller
+// puts in the text. Failures throw RunTimeError (101 write, 2 not found).
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
+
+  static TextFile create(std::string_view name);       // truncates or creates
+  static TextFile open_append(std::string_view name);  // creates when missing
+  bool is_open() const { return fd_ >= 0; }
+  void write(std::string_view bytes);
+  void write_line(std::string_view text) { write(text); write("\r\n"); }
+  void close();
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+}  // namespace comkit

@@ -1,0 +1,86 @@
+// The shared game data of a program: the working records, the in-memory
+// tables built at start-up, the open data files and the configuration, with
+// the routines through which every program reads and writes them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "comkit/comkit.h"
+#include "globals/recfile.h"
+#include "globals/records.h"
+#include "globals/tables.h"
+
+namespace globals {
+
+inline constexpr int kDebrisSlots = 256;  // DINDEX holds records 0..255
+inline constexpr int kMineSlots = 1001;   // MINEDATA holds mines 0..1000
+inline constexpr int kTeamSlots = 51;     // TEAMDATA entries 0..50, 1..50 used
+
+struct Context : comkit::Comkit {
+  // Captains and planets.
+  std::array<MEMPLR, 103> PLAYERDATA{};
+  std::array<MEMPLANET, 352> PLANETDATA{};
+  PLAYREC CURRENTPLYR;
+  int16_t PLAYERNUM = 0;
+  PLAYREC PLAYER2;
+  PLANETREC PLANETINFO;
+  PLANETREC TEMPLANET;
+  int16_t PLANETNUM = -1;
+  uint16_t HORDEX = 0, HORDEY = 0;
+  RecordFile PLAYERS;     // PLAYERS.DAT, open for the whole run
+  RecordFile PLANETFILE;  // PLANET.DAT, open for the whole run
+
+  // Configuration.
+  CONFIGREC CONFIGDATA;
+  DFLTREC DEFAULT;
+
+  // Debris, mines and races.
+  std::array<MEMJUNK, kDebrisSlots> DINDEX{};
+  uint8_t DEBRISCNT = 0;
+  SPACEJUNK DEBRISDATA;
+  std::array<MINES, kMineSlots> MINEDATA{};
+  uint16_t MINECNT = 0;
+  std::array<RACEREC, 11> RACE{};
+  RACEREC RACEDATA;
+
+  // Teams.
+  std::array<TREC, kTeamSlots> TEAMDATA{};
+  int32_t TEAMCNT = 0;
+
+  // The sysop log, open from OPENSYSOP to the end of the call.
+  comkit::TextFile SYSOPFILE;
+};
+
+// Which program reads the configuration: they differ only in what they do
+// without a FARSPAN.CFG.
+enum class ConfigReader { Door, Daily, Setup };
+void GETCONFIG(Context& ctx, ConfigReader who);
+
+void INITPLAYERS(Context& ctx);
+void INITPLANETS(Context& ctx);
+void INITCURRENT(Context& ctx, uint8_t n);
+void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n);
+void FPLAYER2(Context& ctx, uint8_t n);
+void GETPLANETINFO(Context& ctx, uint16_t n);
+void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n);
+int32_t CARRIED(const Context& ctx);
+
+void INITDEBRIS(Context& ctx);
+void INITMINES(Context& ctx);
+void INITRACES(Context& ctx);
+
+// The store rules of the debris and mine files.
+// Appends a debris record after the last one in DEBRIS.DAT (creating it);
+// DEBRISCNT advances while below 255, the new DINDEX entry stays inactive.
+void append_debris(Context& ctx, const SPACEJUNK& junk);
+// Marks debris record n picked up, in its record and in DINDEX.
+void deactivate_debris(Context& ctx, int n);
+// Appends a mine at x, y to MINED.DAT and MINEDATA; false (nothing written)
+// when the table already holds 1001 mines.
+bool add_mine(Context& ctx, uint16_t x, uint16_t y);
+// Marks mine n inactive in MINEDATA and in its record (when the file exists).
+void deactivate_mine(Context& ctx, int n);
+
+}  // namespace globals

@@ -1,0 +1,87 @@
+// Fixtures shared by the test programs: a temporary game directory, runs of
+// the built programs with scripted input, and small universes written
+// directly with the record codecs.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "globals/records.h"
+
+namespace testing_support {
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;  // empty when missing
+  bool exists(const std::string& name) const;
+  long size(const std::string& name) const;  // -1 when missing
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int exit_code = -1;  // -1: killed by a signal or timed out
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+struct RunOptions {
+  std::vector<std::string> args;
+  std::string input;                         // standard input, then end of input
+  std::map<std::string, std::string> env;    // added to the test hooks below
+  int timeout_seconds = 30;
+  bool nodelay = true;                       // FARSPAN_NODELAY=1
+};
+
+// Runs build/bin/<program> in `dir`. FARSPAN_NODELAY is set unless switched
+// off; FARSPAN_SEED and FARSPAN_NOW only when given in env.
+RunResult run_program(const std::string& program, const std::string& dir, const RunOptions& options = {});
+std::string program_path(const std::string& program);
+
+// A drop file for a caller; port "COM0" makes a local caller.
+std::string dorinfo(const std::string& first, const std::string& last, const std::string& port = "COM0",
+                    int security = 10, int minutes = 60, const std::string& graphics = "1");
+
+// Record files written straight from records.
+template <class R>
+std::string encode_all(const std::vector<R>& recs) {
+  std::string out;
+  for (const auto& r : recs) {
+    auto b = globals::encode_record(r);
+    out.append(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  return out;
+}
+template <class R>
+std::vector<R> decode_all(const std::string& bytes) {
+  std::vector<R> out;
+  for (size_t off = 0; off + R::kSize <= bytes.size(); off += R::kSize)
+    out.push_back(globals::decode_record<R>(reinterpret_cast<const uint8_t*>(bytes.data()) + off));
+  return out;
+}
+
+// A small playable universe: 102 captain records (0 system, 1 Acme, 2
+// MALACHI, the rest free), 352 planets spread over the map, 11 races and a
+// FARSPAN.CFG whose DATAPATH is the directory itself.
+struct MiniUniverse {
+  std::vector<globals::PLAYREC> players;
+  std::vector<globals::PLANETREC> planets;
+  std::vector<globals::RACEREC> races;
+};
+MiniUniverse mini_universe();
+void write_universe(const TempDir& dir, const MiniUniverse& u);
+// FARSPAN.CFG pointing the drop-file search at `datapath`.
+void write_config(const TempDir& dir, const std::string& datapath, int bbstype = 1);
+
+}  // namespace testing_support
