@@ -5,7 +5,7 @@
 namespace comkit {
 
 std::string TelnetFilter::offer() {
-  return std::string{char(IAC), char(WILL), char(ECHO), char(IAC), char(WILL), char(SGA)};
+  return std::string{char(kIac), char(kWill), char(kEcho), char(kIac), char(kWill), char(kSga)};
 }
 
 std::string TelnetFilter::escape(std::string_view bytes) {
@@ -13,7 +13,7 @@ std::string TelnetFilter::escape(std::string_view bytes) {
   out.reserve(bytes.size());
   for (char c : bytes) {
     out += c;
-    if (static_cast<uint8_t>(c) == IAC) out += c;
+    if (static_cast<uint8_t>(c) == kIac) out += c;
   }
   return out;
 }
@@ -23,17 +23,17 @@ void TelnetFilter::feed(std::string_view in, std::string& data, std::string& rep
     auto b = static_cast<uint8_t>(ch);
     switch (state_) {
       case State::Data:
-        if (b == IAC) state_ = State::Command;
+        if (b == kIac) state_ = State::Command;
         else data += ch;
         break;
       case State::Command:
-        if (b == IAC) {
+        if (b == kIac) {
           data += ch;  // an escaped 0xFF is data
           state_ = State::Data;
-        } else if (b == WILL || b == WONT || b == DO || b == DONT) {
+        } else if (b == kWill || b == kWont || b == kDo || b == kDont) {
           verb_ = b;
           state_ = State::Option;
-        } else if (b == SB) {
+        } else if (b == kSb) {
           state_ = State::Sub;
         } else {
           state_ = State::Data;  // NOP, GA, break and the like carry nothing
@@ -42,20 +42,20 @@ void TelnetFilter::feed(std::string_view in, std::string& data, std::string& rep
       case State::Option:
         // Echo and go-ahead suppression are ours; anything else the peer
         // asks for or offers is declined, once, so no negotiation loops.
-        if (verb_ == DO && b != ECHO && b != SGA && !refused_do_[b]) {
+        if (verb_ == kDo && b != kEcho && b != kSga && !refused_do_[b]) {
           refused_do_[b] = true;
-          reply += std::string{char(IAC), char(WONT), char(b)};
-        } else if (verb_ == WILL && !refused_will_[b]) {
+          reply += std::string{char(kIac), char(kWont), char(b)};
+        } else if (verb_ == kWill && !refused_will_[b]) {
           refused_will_[b] = true;
-          reply += std::string{char(IAC), char(DONT), char(b)};
+          reply += std::string{char(kIac), char(kDont), char(b)};
         }
         state_ = State::Data;
         break;
       case State::Sub:
-        if (b == IAC) state_ = State::SubCommand;
+        if (b == kIac) state_ = State::SubCommand;
         break;
       case State::SubCommand:
-        state_ = (b == SE) ? State::Data : State::Sub;
+        state_ = (b == kSe) ? State::Data : State::Sub;
         break;
     }
   }

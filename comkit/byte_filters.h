@@ -15,8 +15,8 @@ namespace comkit {
 // subnegotiations from the data.
 class TelnetFilter {
  public:
-  static constexpr uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250,
-                           SE = 240, ECHO = 1, SGA = 3;
+  static constexpr uint8_t kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250,
+                           kSe = 240, kEcho = 1, kSga = 3;
 
   // What the door sends when the connection starts.
   static std::string offer();

@@ -19,6 +19,8 @@ enum class Mode { CrLf, NoCrLf };
 // The unit's globals, one instance per program. Program contexts derive from
 // this, so every routine of the unit takes the program's context.
 struct Comkit {
+  // Reads the test hooks from the environment, opens the local console line
+  // and runs INITCOMKIT; comkit::start_session then picks the caller's line.
   Comkit();
   virtual ~Comkit() = default;
 
@@ -46,6 +48,8 @@ struct Comkit {
   Clock clock;
   Rng rng;
   std::unique_ptr<Line> line;  // never null once the program has started
+  // How the caller is reached (set by comkit::start_session).
+  SessionOptions session;
 };
 
 // Start-up defaults of the unit.
@@ -71,6 +75,8 @@ void LOCALWRITELN(Comkit& ck, std::string_view text);
 void LOCALCLEAR(Comkit& ck);
 // A pause in milliseconds (output is flushed first).
 void DELAY(Comkit& ck, int ms);
+// Sends what is queued for the caller and the local screen now.
+void FLUSH(Comkit& ck);
 
 // --- input ---
 char GETCHAR(Comkit& ck);
@@ -86,5 +92,8 @@ bool EXIST(std::string_view name);
 std::string CHANGECASE(std::string_view text);
 std::string FIXPATH(Comkit& ck, std::string_view path);
 void GETDORINFO(Comkit& ck, std::string_view path);
+// The Linux directory a stored DOS-style directory names (for file access;
+// messages keep showing the stored text).
+std::string host_dir(std::string_view dos_dir);
 
 }  // namespace comkit

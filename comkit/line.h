@@ -75,6 +75,7 @@ std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOpti
 // Puts a terminal standard input into raw mode and restores it on every
 // exit (normal, signal or exception). Safe to call more than once.
 void enter_raw_mode();
+// Flushes every line's queued output, then gives the terminal back its mode.
 void restore_terminal();
 
 // SIGHUP and SIGTERM end the call like a dropped line; SIGPIPE is ignored.

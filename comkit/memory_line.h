@@ -23,7 +23,9 @@ class MemoryLine : public Line {
   void local_write(std::string_view bytes) override { local_out += bytes; }
   bool local_key_ready() override { return local_keys_ && !keys_.empty(); }
   int local_key() override;
-  bool local_input_closed() override { return local_keys_ && keys_.empty(); }
+  // Scripted caller keys mean no local keyboard, which never gives a key: a
+  // local-mode read then ends the call instead of waiting for ever.
+  bool local_input_closed() override { return !local_keys_ || keys_.empty(); }
 
   void flush() override { ++flushes; }
   // With no keys left and no on_wait hook, the caller is gone.

@@ -1,0 +1,316 @@
+#include "comkit/fd_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace comkit {
+
+namespace {
+
+// Output waits in memory until a wait for input, a pause or the end, unless
+// it grows past this.
+constexpr size_t kFlushAt = 16384;
+// Serial carrier does not wake a poll; a wait looks at it this often.
+constexpr int kSerialPollMs = 1000;
+
+// The lines alive, flushed once more when the program ends by exit().
+std::array<FdLine*, 8> live_lines{};
+bool flush_hook_installed = false;
+
+void flush_live_lines() { flush_all_lines(); }
+
+bool has_high_bytes(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+long long monotonic_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+bool is_socket(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+}  // namespace
+
+void flush_all_lines() {
+  for (FdLine* l : live_lines)
+    if (l) l->flush();
+}
+
+FdLine::FdLine(const FdLineConfig& config) : config_(config) {
+  remote_.fd = config.remote_in;
+  remote_.has_telnet = config.options.telnet;
+  remote_.has_utf8 = config.options.utf8_remote;
+  remote_.returns = ReturnFilter(config.options.telnet);
+  keyboard_.fd = config.local_in;
+  keyboard_.has_utf8 = config.local_utf8;
+  remote_socket_ = config.remote_out >= 0 && is_socket(config.remote_out);
+  if (config_.options.telnet && config_.remote_out >= 0) remote_buffer_ = TelnetFilter::offer();
+  for (auto& slot : live_lines) {
+    if (!slot) {
+      slot = this;
+      break;
+    }
+  }
+  if (!flush_hook_installed) {
+    flush_hook_installed = true;
+    std::atexit(flush_live_lines);
+  }
+}
+
+FdLine::~FdLine() {
+  flush();
+  for (auto& slot : live_lines)
+    if (slot == this) slot = nullptr;
+  if (config_.own_remote && config_.remote_in >= 0) close(config_.remote_in);
+}
+
+void FdLine::send(std::string_view bytes) {
+  if (config_.remote_out < 0 || output_failed_) return;
+  if (config_.options.utf8_remote && has_high_bytes(bytes)) {
+    std::string u = cp437_to_utf8(bytes);
+    remote_buffer_ += config_.options.telnet ? TelnetFilter::escape(u) : u;
+  } else {
+    if (config_.options.telnet) remote_buffer_ += TelnetFilter::escape(bytes);
+    else remote_buffer_ += bytes;
+  }
+  if (remote_buffer_.size() >= kFlushAt && !write_all(config_.remote_out, remote_buffer_))
+    output_failed_ = true;
+}
+
+void FdLine::local_write(std::string_view bytes) {
+  if (config_.local_out < 0 || local_failed_) return;
+  if (config_.local_utf8 && has_high_bytes(bytes)) local_buffer_ += cp437_to_utf8(bytes);
+  else local_buffer_ += bytes;
+  if (local_buffer_.size() >= kFlushAt && !write_all(config_.local_out, local_buffer_))
+    local_failed_ = true;
+}
+
+bool FdLine::write_all(int fd, std::string& buffer) {
+  const bool sock = fd == config_.remote_out && remote_socket_;
+  size_t done = 0;
+  bool ok = true;
+  while (done < buffer.size()) {
+    ssize_t n = sock ? ::send(fd, buffer.data() + done, buffer.size() - done, MSG_NOSIGNAL)
+                     : ::write(fd, buffer.data() + done, buffer.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      if (hangup_requested()) {
+        ok = false;
+        break;
+      }
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 1000);
+      if (hangup_requested()) {
+        ok = false;
+        break;
+      }
+      continue;
+    }
+    ok = false;
+    break;
+  }
+  buffer.clear();
+  return ok;
+}
+
+void FdLine::flush() {
+  if (!remote_buffer_.empty()) {
+    if (config_.remote_out < 0 || output_failed_) remote_buffer_.clear();
+    else if (!write_all(config_.remote_out, remote_buffer_)) output_failed_ = true;
+  }
+  if (!local_buffer_.empty()) {
+    if (config_.local_out < 0 || local_failed_) local_buffer_.clear();
+    else if (!write_all(config_.local_out, local_buffer_)) local_failed_ = true;
+  }
+}
+
+void FdLine::pull(Source& s) {
+  if (s.fd < 0 || s.ended) return;
+  pollfd p{s.fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return;
+  char buf[4096];
+  ssize_t n = ::read(s.fd, buf, sizeof buf);
+  if (n == 0) {
+    s.ended = true;
+    return;
+  }
+  if (n < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) s.ended = true;
+    return;
+  }
+  if (s.empty()) {
+    s.ready.clear();
+    s.taken = 0;
+  }
+  std::string_view in(buf, static_cast<size_t>(n));
+  std::string data, reply, text;
+  if (s.has_telnet) {
+    s.telnet.feed(in, data, reply);
+    in = data;
+    if (!reply.empty() && config_.remote_out >= 0 && !output_failed_) {
+      remote_buffer_ += reply;
+      if (!write_all(config_.remote_out, remote_buffer_)) output_failed_ = true;
+    }
+  }
+  if (s.has_utf8) {
+    s.utf8.feed(in, text);
+    in = text;
+  }
+  s.returns.feed(in, s.ready);
+}
+
+int FdLine::take(Source& s) {
+  if (s.empty()) pull(s);
+  if (s.empty()) return -1;
+  return static_cast<unsigned char>(s.ready[s.taken++]);
+}
+
+bool FdLine::data_ready() {
+  if (remote_.empty()) pull(remote_);
+  return !remote_.empty();
+}
+
+int FdLine::receive() { return take(remote_); }
+
+bool FdLine::dcd_present() {
+  long long now = monotonic_ms();
+  if (dcd_checked_ms_ >= 0 && now - dcd_checked_ms_ < 50) return dcd_;
+  dcd_checked_ms_ = now;
+  int bits = 0;
+  // A device without modem lines (a pseudo-terminal standing in for a port)
+  // has carrier for as long as it is open.
+  if (ioctl(config_.remote_in, TIOCMGET, &bits) == 0) dcd_ = (bits & TIOCM_CAR) != 0;
+  return dcd_;
+}
+
+bool FdLine::carrier() {
+  if (hangup_requested() || output_failed_) return false;
+  if (config_.remote_in < 0) return true;
+  if (remote_.ended && remote_.empty()) return false;
+  if (config_.serial && !dcd_present()) return false;
+  return true;
+}
+
+bool FdLine::local_key_ready() {
+  if (keyboard_.fd >= 0 && config_.keyboard_raw && !raw_done_) {
+    raw_done_ = true;
+    enter_raw_mode();
+  }
+  if (keyboard_.empty()) pull(keyboard_);
+  return !keyboard_.empty();
+}
+
+int FdLine::local_key() { return take(keyboard_); }
+
+bool FdLine::local_input_closed() {
+  // No keyboard at all is a keyboard that never gives a key.
+  if (keyboard_.fd < 0) return true;
+  return keyboard_.ended && keyboard_.empty();
+}
+
+void FdLine::wait(int timeout_ms) {
+  flush();
+  if (!remote_.empty() || !keyboard_.empty()) return;
+  pollfd fds[3];
+  int n = 0;
+  if (remote_.fd >= 0 && !remote_.ended) fds[n++] = {remote_.fd, POLLIN, 0};
+  if (keyboard_.fd >= 0 && !keyboard_.ended) fds[n++] = {keyboard_.fd, POLLIN, 0};
+  if (hangup_fd() >= 0) fds[n++] = {hangup_fd(), POLLIN, 0};
+  if (config_.serial && (timeout_ms < 0 || timeout_ms > kSerialPollMs)) timeout_ms = kSerialPollMs;
+  if (hangup_requested()) return;
+  poll(fds, n, timeout_ms);
+}
+
+std::unique_ptr<Line> make_local_line(const LineOptions& options) {
+  FdLineConfig c;
+  c.local_out = STDOUT_FILENO;
+  c.local_in = STDIN_FILENO;
+  c.local_utf8 = locale_is_utf8();
+  c.keyboard_raw = true;
+  c.options = options;
+  return std::make_unique<FdLine>(c);
+}
+
+std::unique_ptr<Line> make_stdio_line(const LineOptions& options) {
+  FdLineConfig c;
+  c.remote_in = STDIN_FILENO;
+  c.remote_out = STDOUT_FILENO;
+  c.local_out = STDERR_FILENO;
+  c.mirrors = false;
+  c.local_utf8 = locale_is_utf8();
+  c.options = options;
+  c.options.telnet = false;
+  return std::make_unique<FdLine>(c);
+}
+
+std::unique_ptr<Line> make_socket_line(int fd, const LineOptions& options) {
+  FdLineConfig c;
+  c.remote_in = fd;
+  c.remote_out = fd;
+  c.local_out = STDOUT_FILENO;
+  c.local_in = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+  c.keyboard_raw = true;
+  c.local_utf8 = locale_is_utf8();
+  c.options = options;
+  return std::make_unique<FdLine>(c);
+}
+
+std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOptions& options,
+                                       std::string* error) {
+  int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return nullptr;
+  }
+  termios t;
+  if (tcgetattr(fd, &t) == 0) {
+    // Bytes as they come, at the speed the BBS left the port at; carrier is
+    // read from the modem lines, so the port itself ignores them.
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_oflag &= ~OPOST;
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~(CSIZE | PARENB);
+    t.c_cflag |= CS8 | CREAD | CLOCAL;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &t);
+  }
+  FdLineConfig c;
+  c.remote_in = fd;
+  c.remote_out = fd;
+  c.own_remote = true;
+  c.serial = true;
+  c.local_out = STDOUT_FILENO;
+  c.local_in = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+  c.keyboard_raw = true;
+  c.local_utf8 = locale_is_utf8();
+  c.options = options;
+  c.options.telnet = false;
+  return std::make_unique<FdLine>(c);
+}
+
+}  // namespace comkit
