@@ -183,6 +183,9 @@ void LOCALWRITELN(Comkit& ck, std::string_view text) {
 }
 
 void LOCALCLEAR(Comkit& ck) {
+  // A sysop-only screen that is a log (standard error in stdio mode) gets
+  // no clearing sequences.
+  if (!ck.line->mirrors_caller()) return;
   // Cursor home first: a terminal's erase leaves the cursor where it was.
   ck.line->local_write("\x1b[H\x1b[2J");
 }

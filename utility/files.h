@@ -8,16 +8,28 @@
 
 namespace utility {
 
-// Loads TEAM.DAT into TEAMDATA / TEAMCNT (entries 1..TEAMCNT, at most 50).
+inline constexpr int kMaxTeams = 50;         // TEAMDATA entries 1..50
+inline constexpr int32_t kTicketPrice = 1000;
+
+// Loads TEAM.DAT into TEAMDATA / TEAMCNT (entries 1..TEAMCNT). A missing file
+// means no teams. At most 50 teams are loaded; a captain number above 100 in
+// a team's slots reads as an open slot. Both are reported on the sysop's
+// screen.
 void TEAMINIT(globals::Context& ctx);
-// Rewrites TEAM.DAT from the table (active teams only).
+// Rewrites TEAM.DAT from the table: active teams keep their order and are
+// renumbered 1, 2, ...; inactive ones are dropped and the captains' TEAM
+// numbers close up (FIXPLYRTEAM). With no team left the file is deleted.
+// A file that cannot be created ends the program with code 10.
 void WRITETEAMDATA(globals::Context& ctx);
-// Renumbers the captains' TEAM fields after team `team` was dropped.
+// Team `team` was dropped: every captain record 0..100 whose TEAM is above it
+// is lowered by one and saved, and CURRENTPLYR follows the same rule. Called
+// once per dropped team, highest number first.
 void FIXPLYRTEAM(globals::Context& ctx, int team);
 // Planets held by captain n, from PLANETDATA.
 int32_t PLCOUNT(const globals::Context& ctx, int n);
 
-// LOTTERY.DAT, opened (created when missing) and closed around each use.
+// LOTTERY.DAT opened for reading and writing at record 0, created empty when
+// missing; failure to open or create it is a run-time error.
 void OPENLOTTERY(globals::RecordFile& file);
 void CLOSELOTTERY(globals::RecordFile& file);
 

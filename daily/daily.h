@@ -1,0 +1,141 @@
+// The nightly maintenance run: captain upkeep, the lottery draw, the computer
+// empire, the planet economy, special sales, taxes, the win check and the
+// daily reports. Every routine works on the run's context, as the door's do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "globals/context.h"
+
+namespace daily {
+
+// One line of the standings, filled by the win check.
+struct PREC {
+  std::string NAME;     // the captain's alias
+  uint8_t TEAM = 0;     // low byte of his TEAM
+  int32_t CONTROL = 0;  // developed planets he controls
+};
+
+inline constexpr int kPlanets = globals::MAXPLANET + 1;  // planets 0..351
+inline constexpr int kCaptains = globals::MAXPLYRS + 1;  // captains 0..100
+inline constexpr int kWinThreshold = 85;                  // more than this wins
+inline constexpr int kDevelopedGrowth = 15;               // GROWTH that counts
+
+// Base unit prices of the commodities 0..13 and, for the sales, cruisers (14).
+inline constexpr std::array<int32_t, 15> BASEPRICE = {250, 200, 150, 125, 200, 250, 75, 130,
+                                                      100, 110, 300, 50,  140, 1000, 400};
+
+struct DailyContext : globals::Context {
+  std::array<PREC, kCaptains> PDATA{};
+  bool GAMEWON = false;
+
+  // The local screen: the progress line being shown and its spinner.
+  std::string progress_text;  // the line so far, marker included
+  bool mid_line = false;      // a progress line waits for its end
+  bool spun = false;          // a spinner character stands at the line's end
+  int spin_index = 0;
+  // Bad-file reports already shown, so each is shown once per run.
+  bool players_short_told = false;
+  bool planets_short_told = false;
+};
+
+// --- the run ---
+// Steps 1 to 12 of the night, ending with exit code 0 (thrown as
+// comkit::ProgramExit, like every other end).
+[[noreturn]] void run_daily(DailyContext& ctx);
+// The program: the run inside its exit handler, which reports a run-time
+// error on the local screen, closes the files and gives the exit code.
+int main_program(DailyContext& ctx);
+// Closes the data files on every way out.
+void close_files(DailyContext& ctx);
+
+// --- the local screen ---
+// "   »»" + text, the line left open for the spinner.
+void progress(DailyContext& ctx, std::string_view text);
+// Advances the spinner at the end of the open progress line.
+void spin(DailyContext& ctx);
+// Shows `text` where the spinner stands and ends the line.
+void done(DailyContext& ctx, std::string_view text = "DONE!");
+// A line of its own, after ending an open progress line.
+void say(DailyContext& ctx, std::string_view text);
+// A report about bad data; an open progress line is shown again after it.
+void warn(DailyContext& ctx, std::string_view text);
+// A missing file: the message, then the exit code.
+[[noreturn]] void fail(DailyContext& ctx, std::string_view text, int code);
+
+// --- files ---
+// PLANET.DAT open in ctx.PLANETFILE; a missing file ends the run with code 4.
+void open_planets(DailyContext& ctx);
+// The planet records present (at most 352), read in one go; a file cut short
+// is reported once.
+std::vector<globals::PLANETREC> load_planets(DailyContext& ctx);
+// Captain records 0..100 present in ctx.PLAYERS; a file cut short is
+// reported once.
+int captain_count(DailyContext& ctx);
+// Reads captain n into rec; false (nothing read) when the file has no such
+// record.
+bool read_captain(DailyContext& ctx, int n, globals::PLAYREC& rec);
+// The whole of an open record file, in one read.
+std::vector<uint8_t> read_whole(const globals::RecordFile& file);
+
+// --- captain upkeep ---
+void CLEARLOGS(DailyContext& ctx);
+void INITPLAYERS(DailyContext& ctx);
+void KILLPLANETS(DailyContext& ctx, int16_t PNUM);
+void FIXTEAM(DailyContext& ctx, int32_t N);
+// The new turns of a captain: a day's turns added (not for the empire), but
+// back to one day's allowance when that makes more than two.
+uint16_t new_turns(uint16_t turns, int16_t dayturns, bool is_empire);
+
+// --- the lottery ---
+void DAILYLOTTERY(DailyContext& ctx);
+void GIVEWINNINGS(DailyContext& ctx, globals::RecordFile& lottery, int32_t WON);
+void LOTTOKILL(DailyContext& ctx, uint8_t NPLYR);
+
+// --- the computer empire ---
+void MALACHIMOVE(DailyContext& ctx);
+void MALACHIGROW(DailyContext& ctx);
+
+// --- the planet economy (on ctx.PLANETINFO) ---
+void PLANET_PROD(DailyContext& ctx);
+void POP_GROW(DailyContext& ctx, int16_t PNUM);
+void CALC_LEVEL(DailyContext& ctx);
+void TROOP_GROWTH(DailyContext& ctx);
+void CRUISER_ADD(DailyContext& ctx);
+void FREIGHT_ADD(DailyContext& ctx);
+void CARRIER_ADD(DailyContext& ctx);
+void COMMODITY(DailyContext& ctx);
+void MATERIALS(DailyContext& ctx);
+void CHANGE(DailyContext& ctx, int32_t& amount);
+int32_t PRICED(int32_t AMOUNT, int32_t BASE);
+int32_t PRICE_IT(int32_t QNTY, int32_t BASE, int32_t PRICE);
+void ADJUST_GROWTH(DailyContext& ctx);
+void TAXATION(DailyContext& ctx);
+void PRINTHEAD(DailyContext& ctx, int captain);
+// Population bonus and commodity addend of a planet type.
+int type_bonus(int ptype);
+int type_addend(int ptype);
+// Taxes of the planet in PLANETINFO before their random part.
+int32_t base_tax(const globals::PLANETREC& planet);
+
+// --- sales ---
+void SPECIAL_SALES(DailyContext& ctx);
+void SALESNOTICE(DailyContext& ctx);
+
+// --- the win and the reports ---
+void WINCHECK(DailyContext& ctx);
+void MAKEWIN(DailyContext& ctx, int captain);
+void MAKEWIN2(DailyContext& ctx, int team);
+void PLANET_REPORT(DailyContext& ctx);
+void PLAYER_REPORT(DailyContext& ctx);
+void STANDINGS(DailyContext& ctx);
+std::string PAD(std::string_view s, int l);
+std::string NPAD(int64_t nx, int l, int side);
+std::string LEFTPAD(std::string_view s, int l);
+std::string CENTER(std::string_view s);
+
+}  // namespace daily

@@ -1,0 +1,191 @@
+// Finding the caller's captain by the BBS user name, or creating one.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "utility/prompts.h"
+
+namespace door {
+
+using comkit::CRLF;
+using comkit::DISPLAY;
+using comkit::SDISPLAY;
+
+namespace {
+
+constexpr int kCyan = 3, kWhite = 15;
+
+// The computer-run captains' names.
+constexpr std::array<std::string_view, 4> kReservedNames = {"EVIL MALACHI", "MALACHI", "ACME HUMANITIES", "ACME"};
+
+[[noreturn]] void refuse(DoorContext& ctx, std::string_view first, std::string_view second) {
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kWhite, 0, first);
+  DISPLAY(ctx, 0, kWhite, 0, second);
+  CRLF(ctx);
+  comkit::HALT(kNormal);
+}
+
+}  // namespace
+
+std::string PLAYDATE(const DoorContext& ctx) {
+  comkit::DateTime t = ctx.clock.now();
+  char year[16];
+  std::snprintf(year, sizeof year, "%04d", t.year);
+  return std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::string(year + 2, 2);
+}
+
+void WELCOMEBACK(DoorContext& ctx) {
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kCyan, 0, "WELCOME BACK! " + ctx.CURRENTPLYR.ALIAS.str());
+  DISPLAY(ctx, 0, kCyan, 0, "Your last contact was on " + ctx.CURRENTPLYR.LASTPLAY.str());
+}
+
+bool CHECKNAME(DoorContext& ctx, const std::string& alias) {
+  if (utility::LTRIM(utility::RTRIM(alias)).empty()) {
+    DISPLAY(ctx, 0, kWhite, 0, "Come, Come, Captain, I NEED YOUR NAME!! ");
+    return false;
+  }
+  // A bell or line feed in a name would reach every screen that shows it.
+  if (std::any_of(alias.begin(), alias.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 32 || u == 127;
+      })) {
+    DISPLAY(ctx, 0, kWhite, 0, "Sorry, an ALIAS can't hold control characters!!");
+    return false;
+  }
+  if (std::find(kReservedNames.begin(), kReservedNames.end(), alias) != kReservedNames.end()) {
+    DISPLAY(ctx, 0, kWhite, 0, "Sorry, You Can't use That Name!!");
+    return false;
+  }
+  for (int i = 0; i <= globals::MAXPLYRS; ++i) {
+    if (alias == comkit::CHANGECASE(ctx.PLAYERDATA[static_cast<size_t>(i)].PALIAS.str())) {
+      DISPLAY(ctx, 0, kWhite, 0, "Sorry, " + alias + " has already been used!");
+      return false;
+    }
+  }
+  return true;
+}
+
+void INITNEWPLYR(DoorContext& ctx) {
+  // A fresh record rather than whatever the working record held: nothing of
+  // another captain is carried over, and the new captain can play today.
+  globals::PLAYREC p = globals::blank_player();
+  p.LASTPLAY = PLAYDATE(ctx);
+  p.PROTECT = 7;
+  p.XLOC = 500;
+  p.YLOC = 500;
+  p.TURNS = static_cast<uint16_t>(ctx.DEFAULT.DAYTURNS > 0 ? ctx.DEFAULT.DAYTURNS : globals::DFLTREC{}.DAYTURNS);
+  p.DEAD = false;
+  p.MONEY = ctx.DEFAULT.BEGINMONEY;
+  p.CRUISERS = ctx.DEFAULT.BEGINCRUISER;
+  p.FREIGHTERS = ctx.DEFAULT.BEGINFREIGHTERS;
+  p.ENGINETYPE = ctx.DEFAULT.BEGINENGINE;
+  p.WEAPONTYPE = ctx.DEFAULT.BEGINWEAPON;
+  p.EXPERIENCE = 0;
+  p.ENG_EFFECT = 100;
+  p.WEAPON_EFFECT = 100;
+  p.SCANNER = 2;
+  p.VIEWED = false;
+  p.TEAM = 0;
+  p.TEAMLEADER = 0;
+  p.TEAMNAME = std::string(30, ' ');
+  p.RACE = static_cast<uint8_t>(utility::NEWRACE(ctx));
+  ctx.CURRENTPLYR = p;
+
+  globals::MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(ctx.PLAYERNUM)];
+  m.PNAME = p.NAME;
+  m.PALIAS = p.ALIAS;
+  m.PLASTPLAY = p.LASTPLAY;
+  m.PXLOC = p.XLOC;
+  m.PYLOC = p.YLOC;
+  m.PTURNS = p.TURNS;
+  m.PDEAD = p.DEAD;
+  m.PTEAM = p.TEAM;
+}
+
+bool SETNEW(DoorContext& ctx) {
+  utility::CLEARSCREEN(ctx);
+  ctx.PLAYERNUM = 0;
+  for (int i = 1; i <= 99; ++i) {
+    const globals::MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(i)];
+    if (m.PDEAD || utility::RTRIM(m.PNAME.str()).empty()) {
+      ctx.PLAYERNUM = static_cast<int16_t>(i);
+      break;
+    }
+  }
+  if (ctx.PLAYERNUM == 0) return false;
+  // The record is first written once the alias is accepted, so a call that
+  // ends before leaves it as it was: free.
+  INITNEWPLYR(ctx);
+  return true;
+}
+
+void GETNEWPLAYER(DoorContext& ctx) {
+  if (!SETNEW(ctx))
+    refuse(ctx, "Sorry, every captain's berth in this universe is taken: there is no room for you!",
+           "Please try again after the next nightly maintenance.");
+  DISPLAY(ctx, 0, kCyan, 0,
+          "WELCOME! " + ctx.USERNAME + " of the noble " + std::string(globals::race_name(ctx.CURRENTPLYR.RACE)) +
+              " race, You must");
+  DISPLAY(ctx, 0, kCyan, 0, "be a recent grad of the captains academy, so before you can begin your mission");
+  DISPLAY(ctx, 0, kCyan, 0, "we must complete the requisiste paperwork (this won't take");
+  DISPLAY(ctx, 0, kCyan, 0, "TOO Long, I promise!");
+  std::string alias;
+  do {
+    CRLF(ctx);
+    SDISPLAY(ctx, 0, kCyan, 0, "FIRST: what ALIAS are you known by? ");
+    alias = utility::RTRIM(comkit::CHANGECASE(comkit::GETINPUT(ctx, "", 0, 34)));
+  } while (!CHECKNAME(ctx, alias));
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kCyan, 0, "Thank you Capt'n " + alias + ", Now one moment please and ");
+  DISPLAY(ctx, 0, kCyan, 0, "I'll see about getting your ship ready for you...");
+  comkit::DELAY(ctx, 3000);
+  CRLF(ctx);
+  ctx.CURRENTPLYR.NAME = ctx.USERNAME;
+  ctx.CURRENTPLYR.ALIAS = alias;
+}
+
+void GETPLAYERS(DoorContext& ctx) {
+  utility::CLEARSCREEN(ctx);
+  // Without a name nobody can be found again: such a captain's record would
+  // count as free and be handed to the next new caller.
+  if (utility::RTRIM(ctx.USERNAME).empty())
+    refuse(ctx, "Sorry, your BBS gave no user name, so no captain can be found or created!",
+           "Please inform SYSOP!");
+  ctx.PLAYERNUM = 0;
+  bool found = false;
+  for (int i = 0; i <= globals::MAXPLYRS; ++i) {
+    if (ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == ctx.USERNAME) {
+      ctx.PLAYERNUM = static_cast<int16_t>(i);
+      globals::INITCURRENT(ctx, static_cast<uint8_t>(i));
+      // A record left half blank is repaired to a free one: the caller is new.
+      found = !globals::is_free_record(ctx.CURRENTPLYR);
+      if (!found) {
+        ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME = ctx.CURRENTPLYR.NAME;
+        ctx.PLAYERDATA[static_cast<size_t>(i)].PALIAS = ctx.CURRENTPLYR.ALIAS;
+      }
+      break;
+    }
+  }
+  std::string today = PLAYDATE(ctx);
+  if (found && ctx.CURRENTPLYR.DEAD && ctx.CURRENTPLYR.LASTPLAY.str() != today) {
+    utility::CLEARSCREEN(ctx);
+    CRLF(ctx);
+    DISPLAY(ctx, 0, kWhite, 0, "Sorry " + ctx.CURRENTPLYR.NAME.str() + " You've already died once today!");
+    DISPLAY(ctx, 0, kWhite, 0, "Please come back tomorrow!");
+    CRLF(ctx);
+    comkit::HALT(kNormal);
+  }
+  if (found)
+    WELCOMEBACK(ctx);
+  else
+    GETNEWPLAYER(ctx);
+  ctx.CURRENTPLYR.LASTPLAY = today;
+  globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+}
+
+}  // namespace door

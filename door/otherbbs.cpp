@@ -1,0 +1,22 @@
+// RBBS writes its graphics setting differently: 2 means ANSI colour there,
+// 1 plain IBM graphics.
+#include <string>
+
+#include "door/door.h"
+#include "utility/prompts.h"
+
+namespace door {
+
+void RBBS_INFO(DoorContext& ctx) {
+  std::string path = ctx.CONFIGDATA.DATAPATH.str();
+  if (path.empty() || path.back() != '\\') ctx.CONFIGDATA.DATAPATH = path + "\\";
+  auto lines = comkit::read_text_lines(drop_file_path(ctx));
+  if (!lines) {
+    comkit::DISPLAY(ctx, 0, 1, 0, "DoorInfo File Not Located!, ABORTED");
+    comkit::HALT(kCarrierLost);
+  }
+  std::string graphics = lines->size() >= 10 ? (*lines)[9] : std::string();
+  if (auto value = utility::parse_longint(utility::LTRIM(graphics))) ctx.ANSI = *value == 2 ? 1 : 0;
+}
+
+}  // namespace door

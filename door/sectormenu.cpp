@@ -1,0 +1,92 @@
+// The sector menu's loop with the commands that need no other part of the
+// game yet: quit, help, status and the terminal-type toggle. Every other key
+// does nothing for now.
+#include "door/sectormenu.h"
+
+#include <cctype>
+#include <string>
+
+#include "utility/prompts.h"
+
+namespace door {
+
+using comkit::CRLF;
+using comkit::DISPLAY;
+using comkit::SDISPLAY;
+
+namespace {
+
+constexpr int kCyan = 3, kWhite = 15;
+
+void toggle_terminal(DoorContext& ctx) {
+  CRLF(ctx);
+  ctx.ANSI = ctx.ANSI == 0 ? 1 : 0;
+  DISPLAY(ctx, 0, kCyan, 0,
+          ctx.ANSI == 1 ? "              ANSI GRAPHICS are turned ON!" : "              ANSI GRAPHICS are turned OFF!");
+  CRLF(ctx);
+}
+
+}  // namespace
+
+char PROMPT(DoorContext& ctx) {
+  SDISPLAY(ctx, 0, kWhite, 0, ctx.CURRENTPLYR.ALIAS.str());
+  SDISPLAY(ctx, 0, kCyan, 0, ", Your Crew Awaits!  <'?'=HELP>");
+  char key = static_cast<char>(std::toupper(static_cast<unsigned char>(comkit::GETCHAR(ctx))));
+  DISPLAY(ctx, 0, kWhite, 0, std::string(1, key));
+  return key;
+}
+
+void SHELP(DoorContext& ctx) {
+  utility::CLEARSCREEN(ctx);
+  static constexpr const char* kLines[] = {
+      "",
+      "                   ---SECTOR MENU HELP---",
+      "",
+      " ======Miscellaneous=====           =====NAVIGATION=====",
+      "  <Q>uit to LOG OFF                   <L>and on Planet",
+      "  <?> this screen                     <M>ove to new sector",
+      "  <I>nfo on status                    <C>urrent sector info",
+      "  <E>stablish Colonies                <S>ector Scan ",
+      "  <T>eleCommunications                ",
+      "  <!> Toggle Terminal Type",
+      "",
+      " =======Tatical============",
+      "  <A>ttack other Fleets",
+      "  <D>rop Sector Mine in sector",
+      "  <B>attle Stations!--INVADE PLANET",
+      "  <J>ettison Cargos--Dump cargoes",
+      "  <P>ort goods to other captain",
+      "",
+  };
+  for (const char* line : kLines) DISPLAY(ctx, 0, kCyan, 0, line);
+}
+
+void SECTORMENU(DoorContext& ctx) {
+  if (ctx.CURRENTPLYR.TURNS == 0) return;
+  ctx.PLANETNUM = -1;
+  for (;;) {
+    CRLF(ctx);
+    SDISPLAY(ctx, 0, kCyan, 0, "Current sector Location: ");
+    SDISPLAY(ctx, 0, kWhite, 0, std::to_string(ctx.CURRENTPLYR.XLOC) + "/" + std::to_string(ctx.CURRENTPLYR.YLOC));
+    SDISPLAY(ctx, 0, kCyan, 0, "           Remaining Turns: ");
+    DISPLAY(ctx, 0, kWhite, 0, std::to_string(ctx.CURRENTPLYR.TURNS));
+    switch (PROMPT(ctx)) {
+      case 'Q':
+        return;
+      case '?':
+        SHELP(ctx);
+        break;
+      case 'I':
+        utility::SHOWSTATS(ctx, ctx.PLAYERNUM);
+        break;
+      case '!':
+        toggle_terminal(ctx);
+        break;
+      default:
+        break;
+    }
+    if (ctx.CURRENTPLYR.TURNS == 0) utility::ENDPLAY(ctx);
+  }
+}
+
+}  // namespace door

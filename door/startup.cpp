@@ -1,0 +1,272 @@
+// The door from the moment the BBS hands the caller over to the first
+// sector prompt, and the exit handler every call ends through.
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "door/door.h"
+#include "door/galcom.h"
+#include "door/sectormenu.h"
+#include "comkit/session.h"
+#include "utility/files.h"
+#include "utility/logs.h"
+#include "utility/prompts.h"
+
+namespace door {
+
+using comkit::CRLF;
+using comkit::CURSORPOS;
+using comkit::DISPLAY;
+using comkit::SDISPLAY;
+
+namespace {
+
+constexpr int kBlue = 1, kGreen = 2, kCyan = 3, kLightBlue = 9, kYellow = 14, kWhite = 15;
+
+// DATAPATH with its trailing backslash, kept within the field's 60 characters.
+void add_backslash(DoorContext& ctx) {
+  std::string path = ctx.CONFIGDATA.DATAPATH.str();
+  if (path.empty() || path.back() != '\\') ctx.CONFIGDATA.DATAPATH = path + "\\";
+}
+
+}  // namespace
+
+std::string drop_file_path(const DoorContext& ctx) {
+  return comkit::dos_to_linux_path(ctx.CONFIGDATA.DATAPATH.str()) + "Dorinfo1.def";
+}
+
+int runtime_exit_code(int error_number) {
+  if (error_number < 1 || error_number > 255) return 217;
+  if (error_number <= 10) return 150 + error_number;
+  return error_number;
+}
+
+void TITLESCN(DoorContext& ctx) {
+  comkit::SETCOLOR(ctx, 0, kWhite, 0);
+  utility::CLEARSCREEN(ctx);
+  comkit::LOCALCLEAR(ctx);
+  CURSORPOS(ctx, 0, 0);
+  comkit::LOCALWRITELN(ctx, "");
+  for (int i = 0; i < 6; ++i) DISPLAY(ctx, 0, kCyan, 0, "");
+  CURSORPOS(ctx, 6, 34);
+  DISPLAY(ctx, 0, kGreen, 0, "Version 2.10");
+  CURSORPOS(ctx, 8, 17);
+  SDISPLAY(ctx, 0, kCyan, 0, "          Welcome to the ");
+  DISPLAY(ctx, 0, kCyan, 1, "FARSPAN!");
+  CURSORPOS(ctx, 12, 17);
+  DISPLAY(ctx, 0, kLightBlue, 0, "one moment please whilst I rebuild the Universe...");
+  CURSORPOS(ctx, 15, 15);
+  comkit::SETCOLOR(ctx, 0, kWhite, 0);
+}
+
+void TITLESCN2(DoorContext& ctx) {
+  utility::CLEARSCREEN(ctx);
+  for (int i = 0; i < 3; ++i) CRLF(ctx);
+  DISPLAY(ctx, 0, kCyan, 0, "                         Welcome to the FARSPAN!");
+  DISPLAY(ctx, 0, kCyan, 0, "                         Version 2.10");
+  CRLF(ctx);
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kCyan, 0, "One Moment Please While I rebuild the Universe....");
+}
+
+void DOORINFO(DoorContext& ctx) {
+  add_backslash(ctx);
+  if (comkit::EXIST(drop_file_path(ctx))) {
+    comkit::GETDORINFO(ctx, ctx.CONFIGDATA.DATAPATH.str());
+    comkit::settle_session(ctx);
+    return;
+  }
+  DISPLAY(ctx, 0, kBlue, 0, "DoorInfo File Not Located!, ABORTED");
+  utility::OPENSYSOP(ctx);
+  utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " ABORT: No Dorinfo found! ", 0);
+  utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " PATH: " + ctx.CONFIGDATA.DATAPATH.str(), 0);
+  utility::CLOSESYSOP(ctx);
+  comkit::HALT(kNormal);
+}
+
+void SYSOPCHECK(DoorContext& ctx) {
+  ctx.USERSYSOP = ctx.USERSECURITY > 31999;
+  if (ctx.USERSYSOP) return;
+  if (auto lines = comkit::read_text_lines("SYSOP.DAT")) {
+    for (const std::string& line : *lines)
+      if (comkit::CHANGECASE(line) == ctx.USERNAME) ctx.USERSYSOP = true;
+  }
+}
+
+void PATCH(DoorContext& ctx) {
+  auto& horde = ctx.PLAYERDATA[2];
+  if (horde.PALIAS == "MALACHI") {
+    horde.PXLOC = 2000;
+    horde.PYLOC = 2000;
+  }
+}
+
+void FEATURECHK(DoorContext& ctx) {
+  if (!comkit::EXIST("FEATURES.ASC")) return;
+  comkit::SHOWTEXTFILE(ctx, kWhite, 1, "FEATURES.ASC");
+  utility::WAIT(ctx);
+  ctx.CURRENTPLYR.VIEWED = true;
+  globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+}
+
+void SHOWSALES(DoorContext& ctx) {
+  auto lines = comkit::read_text_lines("SALES.ASC");
+  if (!lines) return;
+  utility::CLEARSCREEN(ctx);
+  for (const std::string& line : *lines) DISPLAY(ctx, 0, kWhite, 0, line);
+  utility::WAIT(ctx);
+}
+
+void SAYDEAD(DoorContext& ctx) {
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kWhite, 0, "You DIED earlier today, please come back tomorrow!");
+  utility::WRITESYSOP(ctx, "-->THEY DIED EARLIER TODAY,ACCESS DENIED", 0);
+  CRLF(ctx);
+  comkit::HALT(kNormal);
+}
+
+void STARTUP(DoorContext& ctx) {
+  // 1. Local output already travels through the line's local screen, which
+  //    carries the colour sequences like the caller's.
+  // 2. Idle callers are cut off after two minute boundaries.
+  ctx.INACTIVEVAL = 2;
+  // 3. The exit handler is RUNDOOR's: it catches every ending.
+  ctx.FILEOPEN = false;
+  // 4.
+  globals::GETCONFIG(ctx, globals::ConfigReader::Door);
+  // 5.
+  utility::CLEARSCREEN(ctx);
+  comkit::LOCALCLEAR(ctx);
+  comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + ctx.CONFIGDATA.DATAPATH.str());
+  comkit::DELAY(ctx, 1000);
+  // 6.
+  DOORINFO(ctx);
+  if (ctx.CONFIGDATA.BBSTYPE == 2) RBBS_INFO(ctx);
+  // 7.
+  if (ctx.ANSI == 1)
+    TITLESCN(ctx);
+  else
+    TITLESCN2(ctx);
+  // 8.
+  globals::INITPLAYERS(ctx);
+  globals::INITPLANETS(ctx);
+  ctx.FILEOPEN = true;
+  globals::INITDEBRIS(ctx);
+  globals::INITRACES(ctx);
+  globals::INITMINES(ctx);
+  utility::TEAMINIT(ctx);
+  // 9.
+  GETPLAYERS(ctx);
+  // 10.
+  utility::OPENSYSOP(ctx);
+  // 11.
+  if (ctx.CURRENTPLYR.DEAD) SAYDEAD(ctx);
+  // 12.
+  globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+  // 13.
+  if (comkit::EXIST("WINNING.TXT")) {
+    comkit::SHOWTEXTFILE(ctx, kWhite, 1, "WINNING.TXT");
+    utility::WAIT(ctx);
+    utility::WRITESYSOP(ctx, "**ENTRY REFUSED** GAME OVER PLEASE RESET!", 1);
+    comkit::HALT(kGameOver);
+  }
+  // 14.-18.
+  PATCH(ctx);
+  if (!ctx.CURRENTPLYR.VIEWED) FEATURECHK(ctx);
+  utility::SHOWHAPPENS(ctx, ctx.PLAYERNUM);
+  SHOWSALES(ctx);
+  utility::SHOWSTATS(ctx, ctx.PLAYERNUM);
+  // 19. (The one money value without a positive counterpart stays in range.)
+  if (ctx.CURRENTPLYR.MONEY < 0) {
+    ctx.CURRENTPLYR.MONEY = ctx.CURRENTPLYR.MONEY == INT32_MIN ? INT32_MAX : -ctx.CURRENTPLYR.MONEY;
+    globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+  }
+  // 20.
+  ctx.NOPIRATE = false;
+  ctx.NOBLACK = false;
+  // 21.
+  SYSOPCHECK(ctx);
+  if (ctx.USERSYSOP)
+    DISPLAY(ctx, 0, kYellow, 0, "Welcome Fellow SYSOP, You've been granted great abilities, use them wisely!");
+  // 22.
+  if (ctx.CURRENTPLYR.TURNS > 0) {
+    SECTORMENU(ctx);
+  } else {
+    CRLF(ctx);
+    DISPLAY(ctx, 0, kCyan, 0, "You have NO TURNS left for Today! Do you wish to use the GALCOM ");
+    SDISPLAY(ctx, 0, kCyan, 0, "Telecom services however? [y/N] ");
+    if (utility::YES_NO(ctx) == "Y") ENTER_BBS(ctx);
+  }
+  // 23.
+  utility::WRITESYSOP(ctx, "GAME COMPLETED NORMALLY", 1);
+  utility::CLOSESYSOP(ctx);
+  comkit::SETCOLOR(ctx, 0, 7, 0);
+  comkit::LOCALCLEAR(ctx);
+  comkit::HALT(kNormal);
+}
+
+void TERMINATE(DoorContext& ctx, uint8_t kind) {
+  if (ctx.FILEOPEN) {
+    ctx.PLANETFILE.close();
+    ctx.PLAYERS.close();
+    ctx.FILEOPEN = false;
+    comkit::LOCALWRITELN(ctx, "ALL FILES PROPERLY CLOSED");
+  }
+  switch (kind) {
+    case kNormal: comkit::LOCALWRITELN(ctx, "Normal termination"); break;
+    case kCarrierLost: comkit::LOCALWRITELN(ctx, "Carrier lost"); break;
+    case kTimeLimit: comkit::LOCALWRITELN(ctx, "Time limit exceeded"); break;
+    case kInactive: comkit::LOCALWRITELN(ctx, "User inactive for 5+ minutes"); break;
+    default: break;
+  }
+}
+
+int TRAPEXIT(DoorContext& ctx, const Ending& ending) {
+  // Whatever ended the call, no line already logged is lost.
+  utility::CLOSESYSOP(ctx);
+  comkit::LOCALWRITELN(ctx, "Program terminated");
+  int code = ending.code;
+  if (ending.runtime_error) {
+    code = runtime_exit_code(ending.code);
+    comkit::LOCALWRITELN(ctx, "Run-time error occurred");
+    comkit::LOCALWRITELN(ctx, "Exitcode = " + std::to_string(code));
+    comkit::LOCALWRITELN(ctx, "Address of error:");
+    comkit::LOCALWRITELN(ctx, "  Segment: 0000");
+    comkit::LOCALWRITELN(ctx, "  Offset:  0000");
+    ctx.PLANETFILE.close();
+    ctx.PLAYERS.close();
+    ctx.FILEOPEN = false;
+  } else {
+    comkit::LOCALWRITELN(ctx, "Halt code = " + std::to_string(code));
+    TERMINATE(ctx, static_cast<uint8_t>(code));
+  }
+  if (ctx.line) ctx.line->flush();
+  return code;
+}
+
+int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session) {
+  Ending ending;
+  try {
+    comkit::start_session(ctx, session);
+    STARTUP(ctx);
+  } catch (const comkit::ProgramExit& e) {
+    ending.code = e.code;
+  } catch (const comkit::RunTimeError& e) {
+    ending = Ending{e.code, true, e.what()};
+  } catch (const std::bad_alloc&) {
+    ending = Ending{203, true, "out of memory"};
+  } catch (const std::exception& e) {
+    ending = Ending{217, true, e.what()};
+  }
+  int code;
+  try {
+    code = TRAPEXIT(ctx, ending);
+  } catch (...) {
+    // The report could not be written (the console is gone): the code stands.
+    code = ending.runtime_error ? runtime_exit_code(ending.code) : ending.code;
+  }
+  comkit::restore_terminal();
+  return code;
+}
+
+}  // namespace door

@@ -1,0 +1,250 @@
+#include "revolve/revolve.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "comkit/session.h"
+
+namespace revolve {
+
+using comkit::CURSORPOS;
+using comkit::DISPLAY;
+using comkit::SDISPLAY;
+using globals::PLANETREC;
+using globals::RecordFile;
+
+namespace {
+
+constexpr int kCyan = 3, kYellow = 14, kWhite = 15;
+constexpr int kSpinRow = 7, kSpinColumn = 3;
+
+PLANETREC& planet(RevolveContext& ctx, int p) { return ctx.PLANETS[static_cast<size_t>(p)]; }
+
+// A whole decimal number: an optional sign and digits, nothing else. Values
+// too long for the count are only ever "100 or more".
+std::optional<long> whole_number(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = std::min(value * 10 + (text[i] - '0'), 1000000L);
+  }
+  return negative ? -value : value;
+}
+
+std::string width(long value, int columns) {
+  std::string s = std::to_string(value);
+  if (static_cast<int>(s.size()) < columns) s.insert(0, static_cast<size_t>(columns) - s.size(), ' ');
+  return s;
+}
+
+void spinner(RevolveContext& ctx, int p) {
+  static constexpr char kSpin[] = "\\|/-";
+  CURSORPOS(ctx, kSpinRow, kSpinColumn);
+  SDISPLAY(ctx, 0, kWhite, 0, std::string(1, kSpin[ctx.SPIN % 4]) + " (" + width(p, 2) + ")");
+  ctx.SPIN = (ctx.SPIN + 1) % 4;
+}
+
+void say_missing(RevolveContext& ctx, std::string_view text) {
+  DISPLAY(ctx, 0, kYellow, 0, text);
+  comkit::HALT(4);
+}
+
+void READ_PLANETS(RevolveContext& ctx, RecordFile& file) {
+  if (!file.open("PLANET.DAT", PLANETREC::kSize)) say_missing(ctx, "PLANET.DAT file missing! Please inform SYSOP!");
+  const size_t have = file.count();
+  if (have < static_cast<size_t>(kPlanets))
+    say_missing(ctx, "PLANET.DAT is damaged (" + std::to_string(have) + " of " + std::to_string(kPlanets) +
+                         " records)! Please inform SYSOP!");
+  for (int p = 0; p < kPlanets; ++p) file.read(static_cast<size_t>(p), planet(ctx, p));
+}
+
+void MALACHI_HOME(RevolveContext& ctx) {
+  int hx = planet(ctx, 150).XLOC, hy = planet(ctx, 150).YLOC;
+  for (int p = 151; p <= 175; ++p) {
+    hx = std::min<int>(hx, planet(ctx, p).XLOC);
+    hy = std::min<int>(hy, planet(ctx, p).YLOC);
+  }
+  RecordFile players;
+  if (!players.open("PLAYERS.DAT", globals::PLAYREC::kSize))
+    say_missing(ctx, "PLAYER.DAT file missing! Please inform SYSOP!");
+  globals::PLAYREC system{};
+  if (!players.read(0, system)) say_missing(ctx, "PLAYERS.DAT is damaged (0 of 1 records)! Please inform SYSOP!");
+  system.XLOC = static_cast<uint16_t>(hx);
+  system.YLOC = static_cast<uint16_t>(hy);
+  comkit::CRLF(ctx);
+  if (ctx.REPORT) {
+    const PLANETREC& rogue = planet(ctx, kRogue);
+    DISPLAY(ctx, 0, kCyan, 0, "MALACHI Home Galaxy: " + width(hx, 4) + " X Loc, " + width(hy, 4) + " Y Loc");
+    DISPLAY(ctx, 0, kCyan, 0,
+            "ROGUE Planet Location: " + width(rogue.XLOC, 4) + " X Loc, " + width(rogue.YLOC, 4) + " Y Loc");
+    comkit::DELAY(ctx, 3000);
+  }
+  players.write(0, system);
+  players.close();
+}
+
+}  // namespace
+
+Args parse_args(const std::vector<std::string>& args) {
+  Args out;
+  if (!args.empty()) {
+    std::optional<long> n = whole_number(args[0]);
+    if (n) out.loops = *n >= 100 ? 99 : (*n <= 0 ? 1 : static_cast<int>(*n));
+  }
+  for (size_t i = 0; i < args.size() && i < 2; ++i)
+    if (comkit::CHANGECASE(args[i]) == "/S") out.report = true;
+  return out;
+}
+
+Step orbit_step(int x, int y, int32_t sx, int32_t sy) {
+  const int64_t ry = sy <= 500 ? sy : 1000 - static_cast<int64_t>(sy);
+  const int64_t rx = sx <= 500 ? sx : 1000 - static_cast<int64_t>(sx);
+  const int64_t r = rx < ry ? rx : ry;
+  if (y == sy || y == r) {
+    if (y <= 500) return x + 1 <= 1000 - r ? Step{1, 0} : Step{0, 1};
+    return x - 1 >= r ? Step{-1, 0} : Step{0, -1};
+  }
+  if (x > r) return y + 1 <= 1000 - r ? Step{0, 1} : Step{-1, 0};
+  return y - 1 >= r ? Step{0, -1} : Step{1, 0};
+}
+
+bool in_central_square(int x, int y) { return x >= 250 && x <= 750 && y >= 250 && y <= 750; }
+
+// The clock moves on only every hundredth of a second; a re-seed that would
+// give the seed the last one gave continues the running sequence instead,
+// so that planets re-placed within one tick do not all land on one spot.
+void RESEED(RevolveContext& ctx) {
+  const uint32_t before = ctx.rng.seed();
+  ctx.rng.randomize(ctx.clock);
+  const uint32_t now = ctx.rng.seed();
+  if (ctx.last_reseed && *ctx.last_reseed == now && now != before) {
+    ctx.rng.set_seed(before);
+    return;
+  }
+  ctx.last_reseed = now;
+}
+
+void POSITION(RevolveContext& ctx, int p) {
+  RESEED(ctx);
+  PLANETREC& pl = planet(ctx, p);
+  if (p < 150) {
+    pl.XLOC = static_cast<uint16_t>(ctx.rng.random(499) + 250);
+    pl.YLOC = static_cast<uint16_t>(ctx.rng.random(499) + 250);
+  } else {
+    do {
+      pl.XLOC = static_cast<uint16_t>(ctx.rng.random(1000));
+      pl.YLOC = static_cast<uint16_t>(ctx.rng.random(1000));
+    } while (in_central_square(pl.XLOC, pl.YLOC));
+  }
+  pl.STARTX = pl.XLOC;
+  pl.STARTY = pl.YLOC;
+}
+
+void LOCATIONCHECK(RevolveContext& ctx, int p) {
+  PLANETREC& pl = planet(ctx, p);
+  if (p < 150) {
+    if (pl.XLOC > 750 || pl.XLOC < 250) POSITION(ctx, p);
+    if (pl.YLOC > 750 || pl.YLOC < 250) POSITION(ctx, p);
+  } else if (p >= 176) {
+    if (in_central_square(pl.XLOC, pl.YLOC)) POSITION(ctx, p);
+  }
+}
+
+void MOVEPLANET(RevolveContext& ctx, int p) {
+  PLANETREC& pl = planet(ctx, p);
+  const Step s = orbit_step(pl.XLOC, pl.YLOC, pl.STARTX, pl.STARTY);
+  pl.XLOC = static_cast<uint16_t>(pl.XLOC + s.dx);
+  pl.YLOC = static_cast<uint16_t>(pl.YLOC + s.dy);
+  LOCATIONCHECK(ctx, p);
+}
+
+bool DUPCHECK(RevolveContext& ctx) {
+  for (int pass = 1; pass <= kDupPasses; ++pass) {
+    bool moved = false;
+    for (int p = 0; p < kRogue; ++p) {
+      const uint16_t x = planet(ctx, p).XLOC, y = planet(ctx, p).YLOC;
+      for (int q = 0; q < p; ++q) {
+        if (planet(ctx, q).XLOC != x || planet(ctx, q).YLOC != y) continue;
+        MOVEPLANET(ctx, q);
+        moved = true;
+        CURSORPOS(ctx, kSpinRow, kSpinColumn);
+        SDISPLAY(ctx, 0, kWhite, 0, "*");
+      }
+    }
+    if (!moved) return true;
+  }
+  return false;
+}
+
+void MOVE(RevolveContext& ctx) {
+  comkit::CLEARSCREEN(ctx);
+  CURSORPOS(ctx, 4, 3);
+  DISPLAY(ctx, 0, kCyan, 0, "Using " + std::to_string(ctx.LOOPS) + " movement Loop(s)");
+  DISPLAY(ctx, 0, kCyan, 0, "   \xAF\xAFPlanets are set in motion!...");
+
+  RecordFile file;
+  READ_PLANETS(ctx, file);
+  for (int loop = 0; loop < ctx.LOOPS; ++loop) {
+    for (int p = 0; p < kPlanets; ++p) {
+      spinner(ctx, p);
+      MOVEPLANET(ctx, p);
+    }
+  }
+  POSITION(ctx, kRogue);
+  if (!DUPCHECK(ctx)) {
+    file.close();  // the planets stay where they were
+    comkit::CLEARSCREEN(ctx);
+    DISPLAY(ctx, 0, kYellow, 0, "\a\a\aDUPLICATE PLANET CHECK FAILED!...Program Aborted!");
+    comkit::HALT(0);
+  }
+  for (int p = 0; p < kPlanets; ++p) file.write(static_cast<size_t>(p), planet(ctx, p));
+  file.close();
+  MALACHI_HOME(ctx);
+  comkit::CLEARSCREEN(ctx);
+}
+
+int run(RevolveContext& ctx, const std::vector<std::string>& args) {
+  try {
+    const Args a = parse_args(args);
+    ctx.LOOPS = a.loops;
+    ctx.REPORT = a.report;
+    ctx.ANSI = 1;  // the sysop's console shows the cursor positioning
+    MOVE(ctx);
+    comkit::FLUSH(ctx);
+    return 0;
+  } catch (const comkit::ProgramExit& e) {
+    comkit::FLUSH(ctx);
+    return e.code;
+  } catch (const comkit::RunTimeError& e) {
+    comkit::LOCALWRITELN(ctx, "Run-time error " + std::to_string(e.code) + ": " + e.what());
+    comkit::FLUSH(ctx);
+    return e.code;
+  } catch (const std::exception& e) {
+    comkit::LOCALWRITELN(ctx, std::string("Run-time error 217: ") + e.what());
+    comkit::FLUSH(ctx);
+    return 217;
+  }
+}
+
+int program_main(int argc, char** argv) {
+  RevolveContext ctx;
+  int code;
+  try {
+    comkit::start_session(ctx, comkit::SessionOptions{});
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    code = run(ctx, args);
+  } catch (const comkit::ProgramExit& e) {
+    code = e.code;
+  }
+  comkit::FLUSH(ctx);
+  comkit::restore_terminal();
+  return code;
+}
+
+}  // namespace revolve

@@ -1,0 +1,306 @@
+#include "setup/setup.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "comkit/session.h"
+#include "setup/universe.h"
+#include "utility/prompts.h"
+
+namespace setup {
+
+using comkit::CURSORPOS;
+using comkit::DISPLAY;
+using comkit::SDISPLAY;
+
+namespace {
+
+constexpr int kGreen = 2, kCyan = 3, kGrey = 7, kYellow = 14, kWhite = 15, kBlack = 0, kBlue = 1;
+constexpr char kEscape = 27, kEnter = 13, kBackspace = 8, kDelete = 127;
+constexpr char kShade = '\xB1';
+
+// Moves the cursor one cell left without changing the colour.
+void cursor_left(globals::Context& ctx, int cells = 1) {
+  if (cells > 0) SDISPLAY(ctx, ctx.CURRENTBACK, ctx.CURRENTFORE, ctx.CURRENTBLINKIT, std::string(cells, '\b'));
+}
+void draw_shade(globals::Context& ctx, int cells) {
+  if (cells > 0) SDISPLAY(ctx, kGrey, kBlack, 0, std::string(static_cast<size_t>(cells), kShade));
+}
+void draw_cell(globals::Context& ctx, char cell) {
+  if (cell == ' ')
+    draw_shade(ctx, 1);
+  else
+    SDISPLAY(ctx, 0, kYellow, 0, std::string(1, cell));
+}
+
+void DRAWPROMPT(globals::Context& ctx) {
+  draw_shade(ctx, 3);
+  cursor_left(ctx, 3);
+}
+
+// The field's text up to its first blank cell.
+std::string STRIP(const std::string& cells) { return cells.substr(0, cells.find(' ')); }
+
+bool is_upper_r(const std::string& arg) { return comkit::CHANGECASE(arg) == "-R"; }
+
+// The drop file of the configured BBS directory, when there is one.
+std::string dropfile_in(const std::string& datapath) {
+  return comkit::host_dir(datapath) + "/Dorinfo1.def";
+}
+
+void find_caller(globals::Context& ctx) {
+  const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
+  if (comkit::file_exists(dropfile_in(datapath))) {
+    comkit::LOCALWRITELN(ctx, "Fossil Active");
+    comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + datapath);
+    comkit::GETDORINFO(ctx, datapath);
+    comkit::settle_session(ctx);
+    comkit::DELAY(ctx, 3000);
+  } else {
+    comkit::LOCALWRITELN(ctx, datapath + " Dorinfo1.def-not located!, Local Useage Assummed!");
+    comkit::DELAY(ctx, 3000);
+    utility::LOCALUSEAGE(ctx);
+  }
+}
+
+void write_defaults(const globals::DFLTREC& rec) {
+  globals::RecordFile file;
+  file.open("FARSPAN.DEF", globals::DFLTREC::kSize, globals::RecordFile::Open::Truncate);
+  file.write(0, rec);
+  file.close();
+}
+
+}  // namespace
+
+std::string btype_name(int type) {
+  if (type >= 0 && type < static_cast<int>(BTYPE.size())) return std::string(BTYPE[static_cast<size_t>(type)]);
+  // A foreign configuration: the door reads such a type like QUICKBBS/REMOTE.
+  return "UNKNOWN (" + std::to_string(type) + ")";
+}
+
+void TITLESCN(globals::Context& ctx) {
+  comkit::CLEARSCREEN(ctx);
+  DISPLAY(ctx, kBlue, kYellow, 0,
+          "                         **FARSPAN CONFIGURATION UTILITY*                    ");
+  for (int i = 0; i < 3; ++i) comkit::CRLF(ctx);
+}
+
+void SHOWCONFIG(globals::Context& ctx) {
+  TITLESCN(ctx);
+  SDISPLAY(ctx, 0, kCyan, 0, "          A: select BBS PATH > ");
+  DISPLAY(ctx, 0, kWhite, 0, ctx.CONFIGDATA.DATAPATH.str());
+  SDISPLAY(ctx, 0, kCyan, 0, "          B: BBS Type >");
+  DISPLAY(ctx, 0, kWhite, 0, btype_name(ctx.CONFIGDATA.BBSTYPE));
+  DISPLAY(ctx, 0, kCyan, 0, "          D: Restart Game");
+  DISPLAY(ctx, 0, kCyan, 0, "          E: Configure DEFAULTS");
+  DISPLAY(ctx, 0, kCyan, 0, "          F: Quit");
+  SDISPLAY(ctx, 0, kGreen, 0, std::string(16, ' '));
+}
+
+void GETPATH(globals::Context& ctx) {
+  TITLESCN(ctx);
+  DISPLAY(ctx, 0, kGreen, 0, "Enter PATH to BBS system Files:");
+  ctx.CONFIGDATA.DATAPATH = comkit::GETINPUT(ctx, "", 1, 40);
+}
+
+NumField GETNUM(globals::Context& ctx, int32_t current, int32_t max_value) {
+  const int width = static_cast<int>(std::to_string(max_value < 0 ? 0 : max_value).size());
+  std::string cells(static_cast<size_t>(width), ' ');
+  std::string shown = std::to_string(current);
+  // A stored value the field cannot hold (negative, too long) shows blank.
+  if (current < 0 || static_cast<int>(shown.size()) > width) shown.clear();
+  cells.replace(0, shown.size(), shown);
+
+  DRAWPROMPT(ctx);
+  int pos = 0;
+  if (!shown.empty()) {
+    SDISPLAY(ctx, 0, kYellow, 0, shown);
+    cursor_left(ctx);
+    pos = static_cast<int>(shown.size()) - 1;
+  }
+  for (;;) {
+    const char key = comkit::GETCHAR(ctx);
+    if (key == kEscape) return NumField{true, std::nullopt};
+    if (key == kEnter) break;
+    if (key >= '0' && key <= '9') {
+      cells[static_cast<size_t>(pos)] = key;
+      SDISPLAY(ctx, 0, kYellow, 0, std::string(1, key));
+      if (pos < width - 1)
+        ++pos;
+      else
+        cursor_left(ctx);
+    } else if (key == kBackspace || key == kDelete) {
+      if (pos > 0) {
+        --pos;
+        cursor_left(ctx);
+        draw_cell(ctx, cells[static_cast<size_t>(pos)]);
+        cursor_left(ctx);
+      }
+    } else if (key == ' ') {
+      for (int k = pos; k < width; ++k) cells[static_cast<size_t>(k)] = ' ';
+      draw_shade(ctx, width - pos);
+      cursor_left(ctx, width - pos);
+    }
+  }
+  const std::string text = STRIP(cells);
+  if (text.empty()) return NumField{false, std::nullopt};
+  return NumField{false, static_cast<int32_t>(std::stol(text))};
+}
+
+void GET_TYPE(globals::Context& ctx) {
+  TITLESCN(ctx);
+  DISPLAY(ctx, 0, kCyan, 0, "Available BBS TYPES:");
+  DISPLAY(ctx, 0, kCyan, 0, "   (1.) QUICKBBS/REMOTE ACCESS");
+  DISPLAY(ctx, 0, kCyan, 0, "   (2.) RBBS");
+  DISPLAY(ctx, 0, kCyan, 0, "   (3.) OTHER (will assume DORINFO1.DEF Compatible with QBBS)");
+  SDISPLAY(ctx, 0, kGreen, 0, "Enter BBS TYPE From List:");
+  NumField field = GETNUM(ctx, ctx.CONFIGDATA.BBSTYPE, 3);
+  if (field.escaped || !field.value) return;
+  const int32_t v = *field.value;
+  ctx.CONFIGDATA.BBSTYPE = static_cast<int16_t>((v < 1 || v > 3) ? 1 : v);
+}
+
+void GETDATA(globals::Context& ctx) {
+  globals::DFLTREC edit = ctx.DEFAULT;
+  TITLESCN(ctx);
+  CURSORPOS(ctx, 4, 1);
+  DISPLAY(ctx, 0, kYellow, 0, "                           --Press <ESC> to ABORT--");
+
+  // One field: its prompt at the row given, the value edited in place.
+  // False when the sysop pressed Escape.
+  auto field = [&](int row, std::string_view prompt, int32_t& value, int32_t max_value) {
+    CURSORPOS(ctx, row, 5);
+    SDISPLAY(ctx, 0, kCyan, 0, prompt);
+    NumField f = GETNUM(ctx, value, max_value);
+    if (f.escaped) return false;
+    if (f.value) value = *f.value;
+    return true;
+  };
+
+  int32_t pirate = edit.PIRATEPER, turns = edit.DAYTURNS, cruisers = edit.BEGINCRUISER;
+  int32_t freighters = edit.BEGINFREIGHTERS, money = edit.BEGINMONEY;
+  int32_t engine = edit.BEGINENGINE, weapon = edit.BEGINWEAPON;
+
+  CURSORPOS(ctx, 6, 5);
+  SDISPLAY(ctx, 0, kCyan, 0, "Possibilities of PIRATE ATTACKS: [0 to completely disable,");
+  if (!field(7, "     99 to attack EVERY TURN] ", pirate, 99)) return;
+  if (!field(9, "TURNS Per Day: [25 to 199] ", turns, 199)) return;
+  turns = std::clamp(turns, 25, 199);
+  if (!field(11, "Beginning CRUISERS [0 to 999] ", cruisers, 999)) return;
+  if (!field(13, "Beginning FREIGHTERS [0 to 99] ", freighters, 99)) return;
+  if (!field(15, "Beginning MONEY [0 to 999999] ", money, 999999)) return;
+  if (!field(17, "Beginning engine number [0 to 4] ", engine, 4)) return;
+  engine = std::min(engine, 4);
+  if (!field(19, "Beginning WEAPON number [0 to 4] ", weapon, 4)) return;
+  weapon = std::min(weapon, 4);
+
+  edit.PIRATEPER = static_cast<uint8_t>(pirate);
+  edit.DAYTURNS = static_cast<int16_t>(turns);
+  edit.BEGINCRUISER = static_cast<int16_t>(cruisers);
+  edit.BEGINFREIGHTERS = static_cast<int16_t>(freighters);
+  edit.BEGINMONEY = money;
+  edit.BEGINENGINE = static_cast<uint8_t>(engine);
+  edit.BEGINWEAPON = static_cast<uint8_t>(weapon);
+  ctx.DEFAULT = edit;
+  write_defaults(ctx.DEFAULT);
+}
+
+void SAVECONFIG(globals::Context& ctx) {
+  globals::RecordFile file;
+  file.open("FARSPAN.CFG", globals::CONFIGREC::kSize, globals::RecordFile::Open::Truncate);
+  file.write(0, ctx.CONFIGDATA);
+  file.close();
+}
+
+void MENU(globals::Context& ctx) {
+  for (;;) {
+    SHOWCONFIG(ctx);
+    const std::string choice = comkit::GETINPUT(ctx, "", 1, 1);
+    const char c = choice.empty() ? '\0' : choice[0];
+    switch (c) {
+      case 'A': GETPATH(ctx); break;
+      case 'B': GET_TYPE(ctx); break;
+      case 'D': RESTART(ctx); break;
+      case 'E': GETDATA(ctx); break;
+      case 'F': SAVECONFIG(ctx); return;
+      default: break;
+    }
+  }
+}
+
+void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (!is_upper_r(arg)) continue;
+    DISPLAY(ctx, 0, kYellow, 0, "RESTARTING CURRENT GAME!");
+    RESTART(ctx);
+  }
+}
+
+void exit_report(globals::Context& ctx, int code, const comkit::RunTimeError* error) {
+  comkit::LOCALWRITELN(ctx, "Program terminated");
+  if (error) {
+    comkit::LOCALWRITELN(ctx, "Run-time error occurred");
+    comkit::LOCALWRITELN(ctx, "Exitcode = " + std::to_string(code));
+    comkit::LOCALWRITELN(ctx, "Address of error:");
+    comkit::LOCALWRITELN(ctx, "  Segment: 0000");
+    comkit::LOCALWRITELN(ctx, "  Offset:  0000");
+    // There is no address to show on this system: say what failed instead.
+    comkit::LOCALWRITELN(ctx, error->what());
+  } else {
+    comkit::LOCALWRITELN(ctx, "Halt code = " + std::to_string(code));
+    static constexpr std::array<std::string_view, 4> kKinds = {
+        "Normal termination", "Carrier lost", "Time limit exceeded", "User inactive for 5+ minutes"};
+    if (code >= 0 && code < 4) comkit::LOCALWRITELN(ctx, kKinds[static_cast<size_t>(code)]);
+  }
+  comkit::FLUSH(ctx);
+}
+
+int run(globals::Context& ctx, const std::vector<std::string>& args) {
+  try {
+    ctx.INACTIVEVAL = 2;
+    globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
+    find_caller(ctx);
+    if (!args.empty())
+      CHECKCOMMAND(ctx, args);
+    else
+      MENU(ctx);
+    comkit::SETCOLOR(ctx, 0, kGrey, 0);
+    comkit::CLEARSCREEN(ctx);
+    exit_report(ctx, 0, nullptr);
+    return 0;
+  } catch (const comkit::ProgramExit& e) {
+    exit_report(ctx, e.code, nullptr);
+    return e.code;
+  } catch (const comkit::RunTimeError& e) {
+    exit_report(ctx, e.code, &e);
+    return e.code;
+  } catch (const std::exception& e) {
+    comkit::RunTimeError wrapped(217, e.what());
+    exit_report(ctx, wrapped.code, &wrapped);
+    return wrapped.code;
+  }
+}
+
+int program_main(int argc, char** argv) {
+  globals::Context ctx;
+  comkit::SessionArgs parsed = comkit::parse_session_args(argc, argv);
+  if (!parsed.error.empty()) {
+    comkit::LOCALWRITELN(ctx, parsed.error);
+    comkit::FLUSH(ctx);
+    return 1;
+  }
+  int code;
+  try {
+    comkit::start_session(ctx, parsed.options);
+    code = run(ctx, parsed.rest);
+  } catch (const comkit::ProgramExit& e) {
+    exit_report(ctx, e.code, nullptr);
+    code = e.code;
+  }
+  comkit::FLUSH(ctx);
+  comkit::restore_terminal();
+  return code;
+}
+
+}  // namespace setup

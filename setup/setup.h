@@ -1,0 +1,48 @@
+// The sysop's set-up program: the configuration and defaults editor, the
+// command line, and the exit report on the local console.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "globals/context.h"
+
+namespace setup {
+
+// Names shown for BBSTYPE 0..3.
+inline constexpr std::array<std::string_view, 4> BTYPE = {"UNKNOWN", "QUICKBBS/REMOTE", "RBBS", "OTHER"};
+// What the menu shows for a BBS type, including one outside the table.
+std::string btype_name(int type);
+
+// The whole program: start-up, command line or menu, exit report. Returns
+// the exit code.
+int run(globals::Context& ctx, const std::vector<std::string>& args);
+// The program: the line from the command line's mode options, then run().
+int program_main(int argc, char** argv);
+
+void TITLESCN(globals::Context& ctx);
+// Handles "-R" arguments (any case), once per such argument.
+void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args);
+void MENU(globals::Context& ctx);
+void SHOWCONFIG(globals::Context& ctx);
+void GETPATH(globals::Context& ctx);
+void GET_TYPE(globals::Context& ctx);
+void GETDATA(globals::Context& ctx);
+void SAVECONFIG(globals::Context& ctx);
+
+// The result of one numeric field.
+struct NumField {
+  bool escaped = false;            // Escape: abandon
+  std::optional<int32_t> value;    // nullopt: nothing numeric was left in the field
+};
+// A numeric field of as many digit cells as `max_value` has digits, showing
+// `current` (GETNUM with DRAWPROMPT and STRIP).
+NumField GETNUM(globals::Context& ctx, int32_t current, int32_t max_value);
+
+// The exit report on the local console: "Program terminated" and the reason.
+void exit_report(globals::Context& ctx, int code, const comkit::RunTimeError* error);
+
+}  // namespace setup
