@@ -117,7 +117,10 @@ void WINCHECK(DailyContext& ctx) {
   std::array<int32_t, kCaptains> count{};
   for (const globals::PLANETREC& planet : load_planets(ctx)) {
     spin(ctx);
-    if (planet.GROWTH >= kDevelopedGrowth && planet.CONTROL <= globals::MAXPLYRS) ++count[planet.CONTROL];
+    // Uncontrolled planets (CONTROL 0) and lost colonies count for nobody;
+    // record 0 is the system record, not a captain.
+    if (planet.GROWTH >= kDevelopedGrowth && planet.CONTROL >= 1 && planet.CONTROL <= globals::MAXPLYRS)
+      ++count[planet.CONTROL];
   }
   // Every entry of the table, so no team carries last night's count.
   for (auto& team : ctx.TEAMDATA) team.CONTROLLED = 0;

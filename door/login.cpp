@@ -21,6 +21,15 @@ constexpr int kCyan = 3, kWhite = 15;
 // The computer-run captains' names.
 constexpr std::array<std::string_view, 4> kReservedNames = {"EVIL MALACHI", "MALACHI", "ACME HUMANITIES", "ACME"};
 
+// Records 0 to 2 hold the system record and the computer-run captains. A BBS
+// user who happens to bear one of their names (a caller called MALACHI) must
+// not take them over: the empire and the federation would be played, and
+// the empire's home corner overwritten, by a caller.
+bool computer_run_record(const DoorContext& ctx, int i) {
+  constexpr std::array<std::string_view, 3> kNames = {"SYSTEM RECORD", "Acme Humanities", "MALACHI"};
+  return i <= 2 && ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == kNames[static_cast<size_t>(i)];
+}
+
 [[noreturn]] void refuse(DoorContext& ctx, std::string_view first, std::string_view second) {
   CRLF(ctx);
   DISPLAY(ctx, 0, kWhite, 0, first);
@@ -159,7 +168,7 @@ void GETPLAYERS(DoorContext& ctx) {
   ctx.PLAYERNUM = 0;
   bool found = false;
   for (int i = 0; i <= globals::MAXPLYRS; ++i) {
-    if (ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == ctx.USERNAME) {
+    if (ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == ctx.USERNAME && !computer_run_record(ctx, i)) {
       ctx.PLAYERNUM = static_cast<int16_t>(i);
       globals::INITCURRENT(ctx, static_cast<uint8_t>(i));
       // A record left half blank is repaired to a free one: the caller is new.

@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
+#include "comkit/session.h"
 #include "door/door.h"
 #include "door/galcom.h"
 #include "door/sectormenu.h"
-#include "comkit/session.h"
 #include "utility/files.h"
 #include "utility/logs.h"
 #include "utility/prompts.h"

@@ -38,7 +38,7 @@ inline constexpr int32_t kBaseFreighterPrice = 2500;
 inline constexpr int32_t kBaseCarrierPrice = 10000;
 
 // The planet names for planets 0..350, each cut to 35 characters; missing
-// lines give empty names. nullopt-like failure is signalled by `found`.
+// lines give empty names. `found` is false when PL_NAME.SYS cannot be read.
 struct PlanetNames {
   bool found = false;
   std::vector<std::string> names;  // kNamedPlanets entries when found

@@ -53,6 +53,7 @@ class DailyTest : public ::testing::Test {
 
   // Writes the universe `u` and opens PLAYERS.DAT as the upkeep leaves it.
   void write(bool open_players = true) {
+    ctx->PLAYERS.close();
     testing_support::write_universe(dir, u);
     if (open_players) {
       ASSERT_TRUE(ctx->PLAYERS.open("PLAYERS.DAT", PLAYREC::kSize));

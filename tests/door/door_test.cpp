@@ -173,6 +173,17 @@ TEST_F(DoorTest, DeadCaptainsRecordGoesToTheNextNewCaller) {
   EXPECT_EQ(p[3].NAME.str(), "john smith");
 }
 
+TEST_F(DoorTest, CallerNamedLikeTheEmpireGetsACaptainOfHisOwn) {
+  dir.write("DORINFO1.DEF", dorinfo("MALACHI", "", "COM0", 10, 60, "0"));
+  RunResult r = run("ZED\r Q");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("WELCOME! MALACHI of the noble "), std::string::npos);
+  auto p = players();
+  EXPECT_EQ(globals::encode_record(p[2]), globals::encode_record(u.players[2]));
+  EXPECT_EQ(p[3].NAME.str(), "MALACHI");
+  EXPECT_EQ(p[3].ALIAS.str(), "ZED");
+}
+
 TEST_F(DoorTest, CallEndingBeforeTheAliasLeavesTheRecordFree) {
   std::string before = dir.read("PLAYERS.DAT");
   RunResult r = run("ZE");  // the line drops while the alias is typed
@@ -474,7 +485,11 @@ HeldRun run_held(const TempDir& dir, const std::string& keys, const std::string&
   }
   ::close(in[0]);
   ::signal(SIGPIPE, SIG_IGN);
-  if (!keys.empty() && ::write(in[1], keys.data(), keys.size()) < 0) {
+  if (!keys.empty() && ::write(in[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(in[1]);
+    return {};
   }
   HeldRun r;
   int status = 0;

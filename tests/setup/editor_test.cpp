@@ -66,7 +66,9 @@ TEST(DefaultsEditor, HighTurnsClampAndEscapeAbandonsTheWholeEdit) {
     EXPECT_EQ(r.exit_code, 0);
     DFLTREC d = record_of<DFLTREC>(dir.read("FARSPAN.DEF"));
     EXPECT_EQ(d.DAYTURNS, c.turns);
-    if (c.turns == 50) EXPECT_EQ(dir.read("FARSPAN.DEF"), bytes_of(DFLTREC{}));
+    if (c.turns == 50) {
+      EXPECT_EQ(dir.read("FARSPAN.DEF"), bytes_of(DFLTREC{}));
+    }
   }
 }
 
@@ -83,6 +85,15 @@ TEST(ConfigEditor, BbsTypeEntry) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(record_of<CONFIGREC>(dir.read("FARSPAN.CFG")).BBSTYPE, c.type) << c.keys;
   }
+}
+
+TEST(ConfigEditor, ForeignBbsTypeIsShownAsANumber) {
+  TempDir dir;
+  testing_support::write_config(dir, "/nowhere", 7);
+  RunResult r = menu(dir, "F\r");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("B: BBS Type >\x1b[0;1;37;40mUNKNOWN (7)"), std::string::npos);
+  EXPECT_EQ(record_of<CONFIGREC>(dir.read("FARSPAN.CFG")).BBSTYPE, 7);  // kept until the sysop picks one
 }
 
 TEST(ConfigEditor, PathEntryAndSaveKeepReservedBytes) {

@@ -166,6 +166,11 @@ TEST_F(ResetUniverse, SpecialCaptains) {
   EXPECT_EQ(sys.PROTECT, 250);
   EXPECT_EQ(sys.RACE, 1);
   for (int32_t c : sys.COMMODITIES) EXPECT_EQ(c, 0);
+  // Engine type 10 lies past the engine table; lookups of it are bounded.
+  for (const PLAYREC* p : {&acme, &sys}) {
+    EXPECT_EQ(globals::engine_name(p->ENGINETYPE), "unknown??");
+    EXPECT_EQ(globals::engine_cost(p->ENGINETYPE), 0);
+  }
   // Malachi's home lies on an edge of the map.
   const bool on_edge = (sys.YLOC == 0 && sys.XLOC < 950) || (sys.XLOC == 950 && sys.YLOC < 950) ||
                        (sys.YLOC == 950 && sys.XLOC < 950) || (sys.XLOC == 0 && sys.YLOC < 950);
@@ -231,8 +236,8 @@ TEST_F(ResetUniverse, CompanyPlanets) {
     } else {
       EXPECT_EQ(p.CPRICE, setup::kBaseCruiserPrice);
     }
-    if (p.PRODUCTION == 3) EXPECT_EQ(p.FPRICE, setup::PRICE_IT(p.AVFREIGHT, 1000, 2500));
-    if (p.PRODUCTION == 4) EXPECT_EQ(p.PCPRICE, setup::PRICE_IT(p.AVCARRIERS, 1000, 10000));
+    EXPECT_EQ(p.FPRICE, p.PRODUCTION == 3 ? setup::PRICE_IT(p.AVFREIGHT, 1000, 2500) : setup::kBaseFreighterPrice);
+    EXPECT_EQ(p.PCPRICE, p.PRODUCTION == 4 ? setup::PRICE_IT(p.AVCARRIERS, 1000, 10000) : setup::kBaseCarrierPrice);
     forts.insert(p.FORTS);
   }
   // Planets made within one tick of the clock still differ.
