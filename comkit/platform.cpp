@@ -118,7 +118,10 @@ void Rng::randomize(const Clock& clock) {
   DateTime t = clock.now();
   uint32_t hi = (static_cast<uint32_t>(t.hour) << 8) | static_cast<uint32_t>(t.minute);
   uint32_t lo = (static_cast<uint32_t>(t.second) << 8) | static_cast<uint32_t>(t.hundredths);
-  seed_ = (hi << 16) | lo;
+  uint32_t from_clock = (hi << 16) | lo;
+  if (last_clock_seed_ == from_clock) return;
+  last_clock_seed_ = from_clock;
+  seed_ = from_clock;
 }
 
 uint32_t Rng::random(uint32_t n) {

@@ -69,6 +69,10 @@ class Rng {
  public:
   explicit Rng(const Hooks& hooks = Hooks{});
   // Re-seeds from the clock's time of day, unless a fixed seed was given.
+  // The clock moves on only every hundredth of a second: a re-seed within
+  // the tick of the last one continues the running sequence instead of
+  // starting it again, so records drawn one after another in one tick do
+  // not all come out the same. Every draw stays uniform.
   void randomize(const Clock& clock);
   void set_seed(uint32_t seed) { seed_ = seed; }
   uint32_t seed() const { return seed_; }
@@ -81,6 +85,7 @@ class Rng {
   void step() { seed_ = seed_ * 134775813u + 1u; }
   uint32_t seed_ = 0;
   bool fixed_ = false;
+  std::optional<uint32_t> last_clock_seed_;
 };
 
 // Files are named as on DOS: "Planets.ASC" and "planets.asc" are one file.

@@ -116,22 +116,8 @@ Step orbit_step(int x, int y, int32_t sx, int32_t sy) {
 
 bool in_central_square(int x, int y) { return x >= 250 && x <= 750 && y >= 250 && y <= 750; }
 
-// The clock moves on only every hundredth of a second; a re-seed that would
-// give the seed the last one gave continues the running sequence instead,
-// so that planets re-placed within one tick do not all land on one spot.
-void RESEED(RevolveContext& ctx) {
-  const uint32_t before = ctx.rng.seed();
-  ctx.rng.randomize(ctx.clock);
-  const uint32_t now = ctx.rng.seed();
-  if (ctx.last_reseed && *ctx.last_reseed == now && now != before) {
-    ctx.rng.set_seed(before);
-    return;
-  }
-  ctx.last_reseed = now;
-}
-
 void POSITION(RevolveContext& ctx, int p) {
-  RESEED(ctx);
+  ctx.rng.randomize(ctx.clock);
   PLANETREC& pl = planet(ctx, p);
   if (p < 150) {
     pl.XLOC = static_cast<uint16_t>(ctx.rng.random(499) + 250);

@@ -22,8 +22,6 @@ struct RevolveContext : globals::Context {
   int LOOPS = 1;
   bool REPORT = false;
   int SPIN = 0;  // position in the spinner's "\|/-"
-  // The seed the last re-seed from the clock gave (see RESEED).
-  std::optional<uint32_t> last_reseed;
 };
 
 struct Args {
@@ -44,7 +42,6 @@ Step orbit_step(int x, int y, int32_t sx, int32_t sy);
 // Which zone a planet must keep to.
 bool in_central_square(int x, int y);
 
-void RESEED(RevolveContext& ctx);
 void POSITION(RevolveContext& ctx, int p);
 void LOCATIONCHECK(RevolveContext& ctx, int p);
 void MOVEPLANET(RevolveContext& ctx, int p);

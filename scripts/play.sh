@@ -3,7 +3,7 @@
 # universe there the first time.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/build.sh" --target farspan farspcfg fsdaily revolve
+"$top/scripts/build.sh" --target farspan farspcfg fsdaily revolve_program
 game="${FARSPAN_GAME:-$top/game}"
 mkdir -p "$game"
 cd "$game"

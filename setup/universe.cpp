@@ -117,7 +117,7 @@ void SYSTEM_REC(PLAYREC& p, const globals::DFLTREC& d, uint16_t hordex, uint16_t
 }
 
 void MALACHI_HOME(globals::Context& ctx) {
-  utility::RESEED(ctx);
+  ctx.rng.randomize(ctx.clock);
   switch (rnd(ctx, 4)) {
     case 0:
       ctx.HORDEX = static_cast<uint16_t>(rnd(ctx, 950));
@@ -266,7 +266,7 @@ void LOCATIONCHK(globals::Context& ctx, PLANETREC& p, int i) {
     p.YLOC = static_cast<uint16_t>(ctx.HORDEY + rnd(ctx, 25));
   } else {
     while (in_reset_central_square(p.XLOC, p.YLOC) || in_malachi_square(ctx, p.XLOC, p.YLOC)) {
-      utility::RESEED(ctx);
+      ctx.rng.randomize(ctx.clock);
       p.XLOC = static_cast<uint16_t>(rnd(ctx, 1000));
       p.YLOC = static_cast<uint16_t>(rnd(ctx, 1000));
     }
@@ -319,7 +319,7 @@ void WRITE_PLANETS(globals::Context& ctx, const std::vector<std::string>& names)
     throw comkit::RunTimeError(5, "PLANET.DAT cannot be created");
   std::array<Spot, 352> spots{};
   PLANETREC rec{};
-  utility::RESEED(ctx);
+  ctx.rng.randomize(ctx.clock);
   for (int i = 0; i < kNamedPlanets; ++i) {
     rec.NAME = names[static_cast<size_t>(i)];
     rec.XLOC = static_cast<uint16_t>(rnd(ctx, 1000) + 1);
@@ -359,7 +359,7 @@ void WRITE_DEBRIS(globals::Context& ctx) {
   RecordFile file;
   if (!file.open("DEBRIS.DAT", globals::SPACEJUNK::kSize, RecordFile::Open::Truncate))
     throw comkit::RunTimeError(5, "DEBRIS.DAT cannot be created");
-  utility::RESEED(ctx);
+  ctx.rng.randomize(ctx.clock);
   globals::SPACEJUNK junk{};
   for (int n = 0; n < kDebrisRecords; ++n) {
     junk.DEBRISDAT.fill(0);
@@ -395,7 +395,7 @@ void RACEINIT(globals::Context& ctx) {
   }
   rel[1][1] = 100;
   for (int j = 2; j <= 10; ++j) {
-    utility::RESEED(ctx);
+    ctx.rng.randomize(ctx.clock);
     for (int k = 0; k <= 10; ++k) {
       if (k == j) {
         rel[j][k] = 100;

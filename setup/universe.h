@@ -9,12 +9,6 @@
 
 #include "globals/context.h"
 
-namespace utility {
-// Re-seeds the generator from the clock; within one tick of the clock the
-// running sequence continues instead (utility/setup_shared.cpp).
-void RESEED(comkit::Comkit& ck);
-}  // namespace utility
-
 namespace setup {
 
 inline constexpr int kPlayerRecords = 102;  // captains 0..101

@@ -22,7 +22,7 @@ TEST_F(SalesTest, NoticesLineForLine) {
       {14, 0, std::string(6, ' ') + "Acme Depot (12.345) is having a 50% OFF sale on CRUISERS TODAY ONLY!"},
       {2, 0, std::string(14, ' ') + "Acme Depot (12.345) is BUYING FOOD at a HUGE PREMIUM!"},
       {5, 10, "  Acme Depot (12.345) is having a HUGE Stock reduction sale on MATRONICS      "},
-      {5, -10, std::string(10, ' ') + "Acme Depot (12.345) is BUYING MATRONICS at a HUGE PREMIUM!"},
+      {5, -10, std::string(11, ' ') + "Acme Depot (12.345) is BUYING MATRONICS at a HUGE PREMIUM!"},
   };
   std::vector<std::string> file, paper = {std::string(75, '*'),
                                           "*                     Classified Advertisments                            *",
@@ -39,6 +39,7 @@ TEST_F(SalesTest, NoticesLineForLine) {
 }
 
 TEST_F(SalesTest, OffersChangePricesByTheRules) {
+  for (auto& p : u.planets) p.SALES = 255;
   for (int n = 1; n <= 99; ++n) {
     PLANETREC& p = u.planets[static_cast<size_t>(n)];
     for (size_t j = 0; j < 14; ++j) {

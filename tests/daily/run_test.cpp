@@ -1,0 +1,117 @@
+// The program end to end: the order of the run, its screen and exit codes.
+#include <sys/stat.h>
+
+#include "tests/daily/fixture.h"
+
+namespace daily_test {
+namespace {
+
+using testing_support::run_program;
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { u = testing_support::mini_universe(); }
+  testing_support::RunResult run(const std::map<std::string, std::string>& env = {{"FARSPAN_SEED", "7"}}) {
+    testing_support::RunOptions o;
+    o.env = env;
+    return run_program("fsdaily", dir.path(), o);
+  }
+  testing_support::TempDir dir;
+  testing_support::MiniUniverse u;
+};
+
+TEST_F(RunTest, RunsEveryStepInOrder) {
+  u.players[5].NAME = "Some One";
+  u.players[5].ALIAS = "Some One";
+  u.planets[200].CONTROL = 5;
+  u.players[2].TURNS = 3;
+  testing_support::write_universe(dir, u);
+  const auto r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const std::vector<std::string> steps = {
+      "                  FARSPAN DAILY MAINTAINCE in Progress...\r\n\r\n",
+      "   \xAF\xAFGiving each player 50 turns...",
+      "   \xAF\xAFMALACHI are on the March!...They do nothing for 6 more days!\r\n",
+      "   \xAF\xAFPlanets are Producing...",
+      "   \xAF\xAF" "Commodity Production...",
+      "   \xAF\xAFPlanets are being Taxed!...",
+      "   \xAF\xAF" "Checking winning conditions...",
+      "\bNONE FOUND!\r\n",
+      "   \xAF\xAFPlanetary Report (Planets.asc)...",
+      "   \xAF\xAFPlayers Report (Players.asc)...",
+  };
+  size_t at = 0;
+  for (const auto& s : steps) {
+    const size_t found = r.out.find(s, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << s << "\n" << r.out;
+    at = found + s.size();
+  }
+  EXPECT_NE(r.out.find("\\\b|\b/\b-\b\\"), std::string::npos);  // the spinner turns
+  EXPECT_EQ(dir.read("FARSPAN.DEF"), std::string("\x03\x01\x00\xA8\x61\x00\x00\x32\x00\x64\x00\x01\x00", 13));
+  for (const char* f : {"Planets.ASC", "PLAYERS.ASC", "PLAYER.ASC", "LOTTERY.DAT", "PLAYERS.5"})
+    EXPECT_TRUE(dir.exists(f)) << f;
+  EXPECT_FALSE(dir.exists("WINNING.TXT"));
+  EXPECT_EQ(dir.size("PLAYERS.DAT"), 102L * 619);
+  EXPECT_EQ(dir.size("PLANET.DAT"), 352L * 224);
+}
+
+TEST_F(RunTest, MissingFilesEndWithTheirCodes) {
+  struct Case {
+    bool players, planets, dead;
+    int code;
+    std::string message;
+  } cases[] = {
+      {false, true, false, 4, "PLAYER.DAT file missing! Please inform SYSOP!"},
+      {true, false, false, 4, "PLANET.DAT file missing! Please inform SYSOP!"},
+      {true, false, true, 1, "PLANET FILE MISSING ABORTING! PLEASE RESTART"},
+  };
+  for (const auto& c : cases) {
+    testing_support::TempDir d;
+    auto v = u;
+    v.players[5].NAME = "Dead Man";
+    v.players[5].DEAD = c.dead;
+    testing_support::write_universe(d, v);
+    if (!c.players) std::remove(d.file("PLAYERS.DAT").c_str());
+    if (!c.planets) std::remove(d.file("PLANET.DAT").c_str());
+    const auto r = run_program("fsdaily", d.path(), {});
+    EXPECT_EQ(r.exit_code, c.code) << c.message;
+    EXPECT_NE(r.out.find(c.message + "\r\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(RunTest, DamagedFilesAreSkippedWithoutWritingPastThem) {
+  u.players.resize(30);
+  u.planets.resize(120);
+  testing_support::write_universe(dir, u);
+  dir.write("PLANET.DAT", dir.read("PLANET.DAT") + std::string(100, '\0'));
+  TREC t;
+  t.NAME = "ODD";
+  t.PLYRS = {250, 3};
+  t.LEADER = 250;
+  t.ACTIVE = true;
+  dir.write("TEAM.DAT", encode_all(std::vector<TREC>{t}));
+  LOTOREC k;
+  k.OWNER = 240;
+  for (int x = 0; x < 24; ++x) k.NUMBERS[static_cast<size_t>(x)] = true;  // wins every draw
+  k.ACTIVE = true;
+  dir.write("LOTTERY.DAT", encode_all(std::vector<LOTOREC>{k, k}));
+  const auto r = run();
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(dir.size("PLAYERS.DAT"), 30L * 619);
+  EXPECT_EQ(dir.size("PLANET.DAT"), 120L * 224 + 100);
+  for (const char* msg : {"PLAYERS.DAT holds only 30 of 101", "PLANET.DAT holds only 120 of 352",
+                          "names captain 250", "belongs to captain 240"})
+    EXPECT_NE(r.out.find(msg), std::string::npos) << msg;
+}
+
+TEST_F(RunTest, RunTimeErrorIsReported) {
+  testing_support::write_universe(dir, u);
+  ASSERT_EQ(::mkdir(dir.file("Planets.ASC").c_str(), 0755), 0);
+  const auto r = run();
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.exit_code, -1);
+  EXPECT_NE(r.out.find("Run-time error occurred"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace daily_test
