@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "comkit/ending.h"
 #include "globals/context.h"
 
 namespace door {
@@ -23,27 +24,11 @@ enum ExitCode : int {
   kGameOver = 10,      // WINNING.TXT present, or TEAM.DAT could not be rewritten
 };
 
-// Exit codes of a run-time error. The classic error number is the exit code,
-// except the operating system's small error numbers (1..10: 2 file not found,
-// 3 path not found, 5 access denied, ...), which the BBS would take for the
-// door's own codes above; those exit as 150 + number. So a run-time error
-// exits with one of: 100 read error, 101 write error, 102..106 file-state
-// errors, 151..160 the operating-system errors, 200 division by zero,
-// 201 range error, 203 out of memory, 217 any other failure.
-int runtime_exit_code(int error_number);
-
 struct DoorContext : globals::Context {
   bool FILEOPEN = false;   // PLAYERS.DAT and PLANET.DAT open: the exit handler closes them
   bool USERSYSOP = false;  // the caller has the sysop's rights
   bool NOPIRATE = false;   // a pirate attack already happened this call
   bool NOBLACK = false;    // a black hole was already met this call
-};
-
-// How the program ended: an exit code, or a run-time error.
-struct Ending {
-  int code = 0;
-  bool runtime_error = false;
-  std::string what;  // the failure, for a run-time error
 };
 
 // The whole call: the caller's line, start-up, play, and the exit handler.
@@ -54,7 +39,7 @@ int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session);
 void STARTUP(DoorContext& ctx);
 // The exit handler: reports the ending on the local console, closes the
 // files and returns the process exit code.
-int TRAPEXIT(DoorContext& ctx, const Ending& ending);
+int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending);
 void TERMINATE(DoorContext& ctx, uint8_t kind);
 void TITLESCN(DoorContext& ctx);
 void TITLESCN2(DoorContext& ctx);

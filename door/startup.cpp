@@ -35,12 +35,6 @@ std::string drop_file_path(const DoorContext& ctx) {
   return comkit::dos_to_linux_path(ctx.CONFIGDATA.DATAPATH.str()) + "Dorinfo1.def";
 }
 
-int runtime_exit_code(int error_number) {
-  if (error_number < 1 || error_number > 255) return 217;
-  if (error_number <= 10) return 150 + error_number;
-  return error_number;
-}
-
 void TITLESCN(DoorContext& ctx) {
   comkit::SETCOLOR(ctx, 0, kWhite, 0);
   utility::CLEARSCREEN(ctx);
@@ -221,18 +215,13 @@ void TERMINATE(DoorContext& ctx, uint8_t kind) {
   }
 }
 
-int TRAPEXIT(DoorContext& ctx, const Ending& ending) {
+int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
   // Whatever ended the call, no line already logged is lost.
   utility::CLOSESYSOP(ctx);
   comkit::LOCALWRITELN(ctx, "Program terminated");
-  int code = ending.code;
+  const int code = comkit::exit_code_of(ending);
   if (ending.runtime_error) {
-    code = runtime_exit_code(ending.code);
-    comkit::LOCALWRITELN(ctx, "Run-time error occurred");
-    comkit::LOCALWRITELN(ctx, "Exitcode = " + std::to_string(code));
-    comkit::LOCALWRITELN(ctx, "Address of error:");
-    comkit::LOCALWRITELN(ctx, "  Segment: 0000");
-    comkit::LOCALWRITELN(ctx, "  Offset:  0000");
+    comkit::report_runtime_error(ctx, ending);
     ctx.PLANETFILE.close();
     ctx.PLAYERS.close();
     ctx.FILEOPEN = false;
@@ -245,25 +234,16 @@ int TRAPEXIT(DoorContext& ctx, const Ending& ending) {
 }
 
 int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session) {
-  Ending ending;
-  try {
+  const comkit::Ending ending = comkit::run_guarded([&] {
     comkit::start_session(ctx, session);
     STARTUP(ctx);
-  } catch (const comkit::ProgramExit& e) {
-    ending.code = e.code;
-  } catch (const comkit::RunTimeError& e) {
-    ending = Ending{e.code, true, e.what()};
-  } catch (const std::bad_alloc&) {
-    ending = Ending{203, true, "out of memory"};
-  } catch (const std::exception& e) {
-    ending = Ending{217, true, e.what()};
-  }
+  });
   int code;
   try {
     code = TRAPEXIT(ctx, ending);
   } catch (...) {
     // The report could not be written (the console is gone): the code stands.
-    code = ending.runtime_error ? runtime_exit_code(ending.code) : ending.code;
+    code = comkit::exit_code_of(ending);
   }
   comkit::restore_terminal();
   return code;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "comkit/ending.h"
 #include "comkit/session.h"
 
 namespace revolve {
@@ -196,38 +197,23 @@ void MOVE(RevolveContext& ctx) {
 }
 
 int run(RevolveContext& ctx, const std::vector<std::string>& args) {
-  try {
+  const comkit::Ending ending = comkit::run_guarded([&] {
     const Args a = parse_args(args);
     ctx.LOOPS = a.loops;
     ctx.REPORT = a.report;
     ctx.ANSI = 1;  // the sysop's console shows the cursor positioning
     MOVE(ctx);
-    comkit::FLUSH(ctx);
-    return 0;
-  } catch (const comkit::ProgramExit& e) {
-    comkit::FLUSH(ctx);
-    return e.code;
-  } catch (const comkit::RunTimeError& e) {
-    comkit::LOCALWRITELN(ctx, "Run-time error " + std::to_string(e.code) + ": " + e.what());
-    comkit::FLUSH(ctx);
-    return e.code;
-  } catch (const std::exception& e) {
-    comkit::LOCALWRITELN(ctx, std::string("Run-time error 217: ") + e.what());
-    comkit::FLUSH(ctx);
-    return 217;
-  }
+  });
+  if (ending.runtime_error) comkit::report_runtime_error(ctx, ending);
+  comkit::FLUSH(ctx);
+  return comkit::exit_code_of(ending);
 }
 
 int program_main(int argc, char** argv) {
   RevolveContext ctx;
-  int code;
-  try {
-    comkit::start_session(ctx, comkit::SessionOptions{});
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    code = run(ctx, args);
-  } catch (const comkit::ProgramExit& e) {
-    code = e.code;
-  }
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const comkit::Ending opened = comkit::run_guarded([&] { comkit::start_session(ctx, comkit::SessionOptions{}); });
+  const int code = (opened.code != 0 || opened.runtime_error) ? comkit::exit_code_of(opened) : run(ctx, args);
   comkit::FLUSH(ctx);
   comkit::restore_terminal();
   return code;

@@ -237,27 +237,21 @@ void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args) {
   }
 }
 
-void exit_report(globals::Context& ctx, int code, const comkit::RunTimeError* error) {
+void exit_report(globals::Context& ctx, const comkit::Ending& ending) {
   comkit::LOCALWRITELN(ctx, "Program terminated");
-  if (error) {
-    comkit::LOCALWRITELN(ctx, "Run-time error occurred");
-    comkit::LOCALWRITELN(ctx, "Exitcode = " + std::to_string(code));
-    comkit::LOCALWRITELN(ctx, "Address of error:");
-    comkit::LOCALWRITELN(ctx, "  Segment: 0000");
-    comkit::LOCALWRITELN(ctx, "  Offset:  0000");
-    // There is no address to show on this system: say what failed instead.
-    comkit::LOCALWRITELN(ctx, error->what());
+  if (ending.runtime_error) {
+    comkit::report_runtime_error(ctx, ending);
   } else {
-    comkit::LOCALWRITELN(ctx, "Halt code = " + std::to_string(code));
+    comkit::LOCALWRITELN(ctx, "Halt code = " + std::to_string(ending.code));
     static constexpr std::array<std::string_view, 4> kKinds = {
         "Normal termination", "Carrier lost", "Time limit exceeded", "User inactive for 5+ minutes"};
-    if (code >= 0 && code < 4) comkit::LOCALWRITELN(ctx, kKinds[static_cast<size_t>(code)]);
+    if (ending.code >= 0 && ending.code < 4) comkit::LOCALWRITELN(ctx, kKinds[static_cast<size_t>(ending.code)]);
   }
   comkit::FLUSH(ctx);
 }
 
 int run(globals::Context& ctx, const std::vector<std::string>& args) {
-  try {
+  const comkit::Ending ending = comkit::run_guarded([&] {
     ctx.INACTIVEVAL = 2;
     globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
     find_caller(ctx);
@@ -267,19 +261,9 @@ int run(globals::Context& ctx, const std::vector<std::string>& args) {
       MENU(ctx);
     comkit::SETCOLOR(ctx, 0, kGrey, 0);
     comkit::CLEARSCREEN(ctx);
-    exit_report(ctx, 0, nullptr);
-    return 0;
-  } catch (const comkit::ProgramExit& e) {
-    exit_report(ctx, e.code, nullptr);
-    return e.code;
-  } catch (const comkit::RunTimeError& e) {
-    exit_report(ctx, e.code, &e);
-    return e.code;
-  } catch (const std::exception& e) {
-    comkit::RunTimeError wrapped(217, e.what());
-    exit_report(ctx, wrapped.code, &wrapped);
-    return wrapped.code;
-  }
+  });
+  exit_report(ctx, ending);
+  return comkit::exit_code_of(ending);
 }
 
 int program_main(int argc, char** argv) {
@@ -291,12 +275,12 @@ int program_main(int argc, char** argv) {
     return 1;
   }
   int code;
-  try {
-    comkit::start_session(ctx, parsed.options);
+  const comkit::Ending opened = comkit::run_guarded([&] { comkit::start_session(ctx, parsed.options); });
+  if (opened.code != 0 || opened.runtime_error) {
+    exit_report(ctx, opened);
+    code = comkit::exit_code_of(opened);
+  } else {
     code = run(ctx, parsed.rest);
-  } catch (const comkit::ProgramExit& e) {
-    exit_report(ctx, e.code, nullptr);
-    code = e.code;
   }
   comkit::FLUSH(ctx);
   comkit::restore_terminal();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comkit/ending.h"
 #include "globals/context.h"
 
 namespace setup {
@@ -43,6 +44,6 @@ struct NumField {
 NumField GETNUM(globals::Context& ctx, int32_t current, int32_t max_value);
 
 // The exit report on the local console: "Program terminated" and the reason.
-void exit_report(globals::Context& ctx, int code, const comkit::RunTimeError* error);
+void exit_report(globals::Context& ctx, const comkit::Ending& ending);
 
 }  // namespace setup

@@ -48,7 +48,13 @@ void TEAMINIT(globals::Context& ctx) {
 
 void WRITETEAMDATA(globals::Context& ctx) {
   globals::RecordFile file;
-  if (!file.open(kTeamFile, globals::TREC::kSize, globals::RecordFile::Open::Truncate)) {
+  bool opened = false;
+  try {
+    opened = file.open(kTeamFile, globals::TREC::kSize, globals::RecordFile::Open::Truncate);
+  } catch (const comkit::RunTimeError&) {
+    opened = false;
+  }
+  if (!opened) {
     comkit::DISPLAY(ctx, 0, 14, 0, "SYSTEM ERROR WRITING TEAM DATA FILE!");
     comkit::HALT(10);
   }
@@ -97,6 +103,7 @@ int32_t PLCOUNT(const globals::Context& ctx, int n) {
 }
 
 void OPENLOTTERY(globals::RecordFile& file) {
+  // Failure to create the file is thrown as a run-time error by open().
   if (!file.open(kLotteryFile, globals::LOTOREC::kSize, globals::RecordFile::Open::Create))
     throw comkit::RunTimeError(5, "cannot open or create LOTTERY.DAT");
 }

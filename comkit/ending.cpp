@@ -1,0 +1,36 @@
+#include "comkit/ending.h"
+
+#include <new>
+
+namespace comkit {
+
+Ending run_guarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramExit& e) {
+    return Ending{e.code, false, {}};
+  } catch (const RunTimeError& e) {
+    return Ending{e.code, true, e.what()};
+  } catch (const std::bad_alloc&) {
+    return Ending{203, true, "out of memory"};
+  } catch (const std::exception& e) {
+    return Ending{217, true, e.what()};
+  }
+  return Ending{};
+}
+
+int runtime_exit_code(int error_number) {
+  if (error_number < 1 || error_number > 255) return 217;
+  if (error_number <= 10) return 150 + error_number;
+  return error_number;
+}
+
+void report_runtime_error(Comkit& ck, const Ending& e) {
+  LOCALWRITELN(ck, "Run-time error occurred");
+  LOCALWRITELN(ck, "Exitcode = " + std::to_string(runtime_exit_code(e.code)));
+  LOCALWRITELN(ck, "Address of error:");
+  LOCALWRITELN(ck, "  Segment: 0000");
+  LOCALWRITELN(ck, "  Offset:  0000");
+}
+
+}  // namespace comkit
