@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comkit/comkit.h"
+#include "comkit/ending.h"
 #include "comkit/platform.h"
 #include "daily/daily.h"
 #include "utility/files.h"
@@ -34,29 +35,15 @@ void run_daily(DailyContext& ctx) {
 }
 
 int main_program(DailyContext& ctx) {
-  int code = 0;
-  try {
-    run_daily(ctx);
-  } catch (const comkit::ProgramExit& e) {
-    code = e.code;
-  } catch (const comkit::RunTimeError& e) {
-    code = e.code != 0 ? e.code : 1;
+  const comkit::Ending ending = comkit::run_guarded([&] { run_daily(ctx); });
+  if (ending.runtime_error) {
     comkit::LOCALWRITELN(ctx, "");
     comkit::LOCALWRITELN(ctx, "Program terminated");
-    comkit::LOCALWRITELN(ctx, "Run-time error occurred");
-    comkit::LOCALWRITELN(ctx, "Exitcode = " + std::to_string(code));
-    comkit::LOCALWRITELN(ctx, e.what());
-  } catch (const std::exception& e) {
-    code = 255;
-    comkit::LOCALWRITELN(ctx, "");
-    comkit::LOCALWRITELN(ctx, "Program terminated");
-    comkit::LOCALWRITELN(ctx, "Run-time error occurred");
-    comkit::LOCALWRITELN(ctx, "Exitcode = " + std::to_string(code));
-    comkit::LOCALWRITELN(ctx, e.what());
+    comkit::report_runtime_error(ctx, ending);
   }
   close_files(ctx);
   if (ctx.line) ctx.line->flush();
-  return code;
+  return comkit::exit_code_of(ending);
 }
 
 void close_files(DailyContext& ctx) {
