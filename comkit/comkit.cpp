@@ -18,9 +18,16 @@ constexpr std::string_view kErase = "\b \b";
 // PC colour 0..7 to its ANSI colour number.
 constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-// A byte for the local screen too: always in local mode; otherwise as a copy
-// of the caller's output, unless the local screen is sysop-only.
-bool to_local(const Comkit& ck) { return ck.LOCAL || ck.line->mirrors_caller(); }
+// Whether the local screen shows the unit's output at all. A sysop-only
+// screen (a stdio line's standard error, the BBS's log) takes only the
+// sysop's own lines, in local mode too.
+bool to_local(const Comkit& ck) { return ck.line->mirrors_caller(); }
+
+// Nothing else is checked in local mode, but a hang-up still ends the
+// program at its next output.
+void check_hangup(const Comkit& ck) {
+  if (ck.LOCAL && hangup_requested()) throw ProgramExit{1};
+}
 
 char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -60,6 +67,7 @@ int minute_wait(const Comkit& ck) {
 void WRITEOUT(Comkit& ck, std::string_view text, Mode mode, int back, int fore, int blink) {
   std::string out(text);
   if (mode == Mode::CrLf) out += "\r\n";
+  check_hangup(ck);
   if (!ck.LOCAL) CHKCONNECT(ck);
   auto b = static_cast<uint8_t>(back), f = static_cast<uint8_t>(fore),
        k = static_cast<uint8_t>(blink);
@@ -76,7 +84,7 @@ void WRITEOUT(Comkit& ck, std::string_view text, Mode mode, int back, int fore, 
       CHKCONNECT(ck);
       ck.line->send(one);
     }
-    if (ck.LOCAL || (ck.SNOOP && c != kBell && mirror)) ck.line->local_write(one);
+    if (mirror && (ck.LOCAL || (ck.SNOOP && c != kBell))) ck.line->local_write(one);
   }
 }
 
@@ -94,6 +102,7 @@ void CRLF(Comkit& ck) {
 }
 
 void BACKSPACE(Comkit& ck) {
+  check_hangup(ck);
   if (!ck.LOCAL) {
     CHKCONNECT(ck);
     ck.line->send(kErase);
@@ -183,9 +192,9 @@ void LOCALWRITELN(Comkit& ck, std::string_view text) {
 }
 
 void LOCALCLEAR(Comkit& ck) {
-  // A sysop-only screen that is a log (standard error in stdio mode) gets
-  // no clearing sequences.
-  if (!ck.line->mirrors_caller()) return;
+  // Only a terminal is cleared: a sysop-only screen (standard error in stdio
+  // mode) or local output caught in a file or pipe gets no bytes for it.
+  if (!ck.line->mirrors_caller() || !ck.line->local_is_terminal()) return;
   // Cursor home first: a terminal's erase leaves the cursor where it was.
   ck.line->local_write("\x1b[H\x1b[2J");
 }

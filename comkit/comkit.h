@@ -71,7 +71,7 @@ void SHOWTEXTFILE(Comkit& ck, int colour, int mode, std::string_view filename);
 // Text for the sysop's screen alone (never the caller's line).
 void LOCALWRITE(Comkit& ck, std::string_view text);
 void LOCALWRITELN(Comkit& ck, std::string_view text);
-// Clears the local screen only.
+// Clears the local screen only, when it is a terminal.
 void LOCALCLEAR(Comkit& ck);
 // A pause in milliseconds (output is flushed first).
 void DELAY(Comkit& ck, int ms);

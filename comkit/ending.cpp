@@ -15,6 +15,8 @@ Ending run_guarded(const std::function<void()>& body) {
     return Ending{203, true, "out of memory"};
   } catch (const std::exception& e) {
     return Ending{217, true, e.what()};
+  } catch (...) {
+    return Ending{217, true, "unknown failure"};
   }
   return Ending{};
 }

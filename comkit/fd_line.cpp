@@ -62,6 +62,7 @@ FdLine::FdLine(const FdLineConfig& config) : config_(config) {
   keyboard_.fd = config.local_in;
   keyboard_.has_utf8 = config.local_utf8;
   remote_socket_ = config.remote_out >= 0 && is_socket(config.remote_out);
+  local_tty_ = config.local_out >= 0 && isatty(config.local_out);
   if (config_.options.telnet && config_.remote_out >= 0) remote_buffer_ = TelnetFilter::offer();
   for (auto& slot : live_lines) {
     if (!slot) {
@@ -235,6 +236,9 @@ bool FdLine::local_input_closed() {
 void FdLine::wait(int timeout_ms) {
   flush();
   if (!remote_.empty() || !keyboard_.empty()) return;
+  // A caller whose input ended or whose output failed is gone: the next
+  // carrier check must come now, not at the next minute.
+  if (config_.remote_in >= 0 && (remote_.ended || output_failed_)) return;
   pollfd fds[3];
   int n = 0;
   if (remote_.fd >= 0 && !remote_.ended) fds[n++] = {remote_.fd, POLLIN, 0};

@@ -47,6 +47,7 @@ class FdLine : public Line {
   void flush() override;
   void wait(int timeout_ms) override;
   bool mirrors_caller() const override { return config_.mirrors; }
+  bool local_is_terminal() const override { return local_tty_; }
 
  private:
   struct Source {
@@ -73,6 +74,7 @@ class FdLine : public Line {
   bool output_failed_ = false;
   bool local_failed_ = false;
   bool raw_done_ = false;
+  bool local_tty_ = false;
   bool dcd_ = true;
   long long dcd_checked_ms_ = -1;
 };

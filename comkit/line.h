@@ -42,6 +42,8 @@ class Line {
   // Whether the local screen shows a copy of what the caller gets. A stdio
   // line's local screen is the BBS's log, which takes sysop-only text alone.
   virtual bool mirrors_caller() const { return true; }
+  // Whether the local screen is a terminal (and not a log or a pipe).
+  virtual bool local_is_terminal() const { return false; }
 };
 
 struct LineOptions {

@@ -33,10 +33,13 @@ class MemoryLine : public Line {
   // Called by wait() instead, for tests that let time pass while idle.
   std::function<void(int timeout_ms)> on_wait;
   bool mirrors_caller() const override { return mirror; }
+  bool local_is_terminal() const override { return terminal; }
 
   // False makes it behave like a stdio line, whose local screen takes only
   // sysop-only text.
   bool mirror = true;
+  // True makes the local screen a terminal.
+  bool terminal = false;
 
   void add_keys(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
   size_t keys_left() const { return keys_.size(); }

@@ -241,6 +241,8 @@ std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
     data.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
+  // A DOS end-of-file mark ends the text.
+  if (size_t eof = data.find('\x1a'); eof != std::string::npos) data.resize(eof);
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i < data.size(); ++i) {
@@ -250,11 +252,7 @@ std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
       start = i + 1;
     }
   }
-  if (start < data.size()) {
-    std::string last = data.substr(start);
-    // A DOS end-of-file mark is not part of the text.
-    if (last != "\x1a") lines.push_back(last);
-  }
+  if (start < data.size()) lines.push_back(data.substr(start));
   return lines;
 }
 

@@ -31,6 +31,19 @@ int hangup_pipe[2] = {-1, -1};
 
 void restore_at_exit() { restore_terminal(); }
 
+// A program killed by a fatal signal (a fault, an abort, SIGINT or SIGQUIT
+// sent from outside) gives the terminal its mode back before it dies.
+constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+void on_fatal(int sig);
+void install_fatal_handlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_fatal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+}
+
 void on_hangup(int) {
   int saved_errno = errno;
   hangup_flag = 1;
@@ -70,6 +83,13 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+void on_fatal(int sig) {
+  // tcsetattr is safe in a signal handler; the handler is already reset.
+  if (saved_in.saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_in.mode);
+  if (saved_out.saved) tcsetattr(STDOUT_FILENO, TCSANOW, &saved_out.mode);
+  raise(sig);
+}
+
 bool same_terminal(int a, int b) {
   struct stat sa, sb;
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
@@ -81,6 +101,7 @@ void enter_raw_mode() {
   if (!exit_hook_installed) {
     exit_hook_installed = true;
     std::atexit(restore_at_exit);
+    install_fatal_handlers();
   }
   if (!saved_in.saved && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_in.mode) == 0) {
     termios raw = saved_in.mode;

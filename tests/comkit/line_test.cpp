@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -282,6 +284,80 @@ TEST(Session, SerialPortOnAPseudoTerminal) {
     ASSERT_EQ(write(master, "y", 1), 1);
     EXPECT_EQ(GETCHAR(u.ck), 'y');
   }
+  close(master);
+}
+
+// Input that ends while the unit sleeps waiting for a key is a dropped line
+// at once, not at the next minute boundary. (The alarm only guards against
+// a hang: the call ends well within it or never gets to sleep at all.)
+TEST(FdLine, InputEndingDuringAWaitEndsTheCallAtOnce) {
+  Pipe in, out;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(in.w);
+    alarm(20);
+    comkit::Comkit ck;
+    FdLineConfig c;
+    c.remote_in = in.r;
+    c.remote_out = out.w;
+    ck.line = std::make_unique<FdLine>(c);
+    ck.LOCAL = false;
+    ck.TIMEREMAINING = 60;
+    // A clock far from its next minute: a sleep to the boundary is a hang.
+    ck.clock = comkit_test::clock_at(comkit_test::kNoon);
+    SDISPLAY(ck, 0, 15, 0, "?");
+    int code = 0;
+    try {
+      GETCHAR(ck);
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    _exit(code);
+  }
+  char b;
+  ASSERT_EQ(read(out.r, &b, 1), 1);  // the child is about to wait
+  usleep(100000);
+  in.close_write();
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "still waiting when the input had ended";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// A terminal put into raw mode gets its mode back even when the program dies
+// on a fatal signal.
+TEST(RawMode, RestoredWhenKilledByAFatalSignal) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ECHO);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(slave, STDIN_FILENO);
+    enter_raw_mode();
+    termios raw{};
+    tcgetattr(STDIN_FILENO, &raw);
+    if (raw.c_lflag & ECHO) _exit(90);  // not raw at all
+    struct rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    abort();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  close(slave);
   close(master);
 }
 

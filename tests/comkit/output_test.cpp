@@ -85,6 +85,42 @@ TEST(WriteOut, SysopOnlyScreenGetsNoCopy) {
   EXPECT_EQ(u.line->local_out, "Program terminated\r\n");
 }
 
+TEST(WriteOut, SysopOnlyScreenGetsNothingInLocalModeEither) {
+  // A stdio line before the drop file is read: local mode, standard error
+  // as the local screen. Only the sysop's own lines may reach it.
+  Unit u("", false);
+  u.line->mirror = false;
+  SETCOLOR(u.ck, 0, 3, 0);
+  DISPLAY(u.ck, 0, 3, 0, "\x1b[2J");
+  SDISPLAY(u.ck, 0, 1, 0, "x\a");
+  CRLF(u.ck);
+  BACKSPACE(u.ck);
+  CLEARSCREEN(u.ck);
+  CURSORPOS(u.ck, 1, 1);
+  LOCALWRITELN(u.ck, "Searching for Doorinfo1.def in: C:\\BBS\\");
+  EXPECT_EQ(u.line->remote_out, "");
+  EXPECT_EQ(u.line->local_out, "Searching for Doorinfo1.def in: C:\\BBS\\\r\n");
+}
+
+TEST(LocalClear, OnlyATerminalIsCleared) {
+  struct Case {
+    bool mirror, terminal;
+    std::string bytes;
+  } cases[] = {
+      {true, true, ESC + "[H" + ESC + "[2J"},
+      {true, false, ""},   // local output caught in a file or pipe
+      {false, true, ""},   // a sysop-only screen
+  };
+  for (const Case& c : cases) {
+    Unit u("", false);
+    u.line->mirror = c.mirror;
+    u.line->terminal = c.terminal;
+    LOCALCLEAR(u.ck);
+    EXPECT_EQ(u.line->local_out, c.bytes) << c.mirror << c.terminal;
+    EXPECT_EQ(u.line->remote_out, "");
+  }
+}
+
 TEST(CursorPos, Bounds) {
   struct Case {
     int row, col;

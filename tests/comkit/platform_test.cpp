@@ -59,6 +59,8 @@ TEST(Platform, TextLinesEndWithCrLfOrLf) {
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
   EXPECT_FALSE(read_text_lines(dir.file("missing.txt")));
+  dir.write("b.txt", "one\r\ntwo\x1a");  // a DOS end-of-file mark ends the text
+  EXPECT_EQ(*read_text_lines(dir.file("b.txt")), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST(Platform, TextFilesAppendWholePieces) {

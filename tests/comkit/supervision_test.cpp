@@ -125,6 +125,10 @@ TEST(Carrier, HangupSignalIsADroppedLine) {
   EXPECT_EQ(exit_code([&] { GETCHAR(u.ck); }), 1);
   u.ck.LOCAL = true;
   EXPECT_EQ(exit_code([&] { GETCHAR(u.ck); }), 1);
+  // Local output checks nothing else, but a hang-up still ends the program.
+  EXPECT_EQ(exit_code([&] { SDISPLAY(u.ck, 0, 15, 0, "x"); }), 1);
+  EXPECT_EQ(exit_code([&] { BACKSPACE(u.ck); }), 1);
+  EXPECT_EQ(u.line->local_out, "");
   clear_hangup();
   EXPECT_FALSE(hangup_requested());
 }
