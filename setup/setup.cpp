@@ -235,6 +235,9 @@ void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args) {
     DISPLAY(ctx, 0, kYellow, 0, "RESTARTING CURRENT GAME!");
     RESTART(ctx);
   }
+  // The command line ends the program here, without the menu's colour reset.
+  comkit::CLEARSCREEN(ctx);
+  comkit::HALT(0);
 }
 
 void exit_report(globals::Context& ctx, const comkit::Ending& ending) {
@@ -255,10 +258,8 @@ int run(globals::Context& ctx, const std::vector<std::string>& args) {
     ctx.INACTIVEVAL = 2;
     globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
     find_caller(ctx);
-    if (!args.empty())
-      CHECKCOMMAND(ctx, args);
-    else
-      MENU(ctx);
+    if (!args.empty()) CHECKCOMMAND(ctx, args);
+    MENU(ctx);
     comkit::SETCOLOR(ctx, 0, kGrey, 0);
     comkit::CLEARSCREEN(ctx);
   });

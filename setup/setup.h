@@ -25,8 +25,9 @@ int run(globals::Context& ctx, const std::vector<std::string>& args);
 int program_main(int argc, char** argv);
 
 void TITLESCN(globals::Context& ctx);
-// Handles "-R" arguments (any case), once per such argument.
-void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args);
+// Handles "-R" arguments (any case), once per such argument, then clears
+// the screen and ends the program with code 0.
+[[noreturn]] void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args);
 void MENU(globals::Context& ctx);
 void SHOWCONFIG(globals::Context& ctx);
 void GETPATH(globals::Context& ctx);

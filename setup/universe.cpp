@@ -415,7 +415,9 @@ void RACEINIT(globals::Context& ctx) {
     race.NAME = globals::race_name(j);
     for (int k = 0; k <= 10; ++k) race.RELATION[k] = static_cast<uint8_t>(rel[j][k]);
     file.write(static_cast<size_t>(j), race);
+    dot(ctx);
   }
+  comkit::CRLF(ctx);
   file.close();
   DISPLAY(ctx, 0, kWhite, 0, "Done!");
 }

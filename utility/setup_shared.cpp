@@ -3,6 +3,7 @@
 // at the console.
 #include <cstdint>
 
+#include "globals/real6.h"
 #include "utility/prompts.h"
 
 namespace utility {
@@ -11,9 +12,8 @@ int NEWRACE(comkit::Comkit& ck) {
   ck.rng.randomize(ck.clock);
   int race;
   do {
-    // A fraction of at most 32 significant bits times 10 is exact, so this
-    // is the whole part of the product as the real arithmetic gives it.
-    race = static_cast<int>(ck.rng.random_real() * 10.0);
+    const globals::Real6 fraction = globals::Real6::from_double(ck.rng.random_real());
+    race = static_cast<int>((fraction * globals::Real6(10)).trunc());
   } while (race == 1);
   return race;
 }

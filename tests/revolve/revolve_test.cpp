@@ -217,6 +217,33 @@ TEST(Revolve, MalachisHomeGoesIntoRecordZeroAndTheReport) {
   EXPECT_EQ(quiet.out.find("MALACHI Home Galaxy"), std::string::npos);
 }
 
+TEST(Revolve, TheRogueIsThrownByTheDrawsThatFollowTheOrbits) {
+  // No planet of this universe leaves its zone within one loop, so the
+  // rogue's throw takes the first draws of the run.
+  for (uint32_t seed : {7u, 31337u}) {
+    TempDir dir;
+    write_universe(dir, spread_planets());
+    testing_support::RunOptions o;
+    o.env["FARSPAN_SEED"] = std::to_string(seed);
+    RunResult r = testing_support::run_program("revolve", dir.path(), o);
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("\x1b[4;3;H"), std::string::npos);
+    EXPECT_NE(r.out.find("Using 1 movement Loop(s)\r\n   \xAF\xAFPlanets are set in motion!...\r\n"), std::string::npos);
+    comkit::Rng rng;
+    rng.set_seed(seed);
+    int x, y;
+    do {
+      x = static_cast<int>(rng.random(1000));
+      y = static_cast<int>(rng.random(1000));
+    } while (central(x, y));
+    const PLANETREC rogue = planets_in(dir)[351];
+    EXPECT_EQ(rogue.XLOC, x);
+    EXPECT_EQ(rogue.YLOC, y);
+    EXPECT_EQ(rogue.STARTX, x);
+    EXPECT_EQ(rogue.STARTY, y);
+  }
+}
+
 TEST(Revolve, PlanetsOnOneSpotAreSeparated) {
   TempDir dir;
   auto planets = spread_planets();

@@ -53,6 +53,36 @@ TEST(DefaultsEditor, FieldsEditInPlaceAndClamp) {
             std::string::npos);
 }
 
+TEST(DefaultsEditor, FieldKeysRedrawTheirCells) {
+  const std::string shade = "\x1b[0;0;30;47m", yellow = "\x1b[0;1;33;40m";
+  const std::string prompt = "     99 to attack EVERY TURN] " + shade + "\xB1\xB1\xB1\b\b\b" + yellow + "3\b";
+  struct Case {
+    std::string keys;
+    std::string screen;  // what follows the drawn field
+  };
+  const std::vector<Case> cases = {
+      // A digit overwrites and moves right; on the last cell it stays there.
+      {"45", "45\b"},
+      // Backspace goes back one cell and shows its digit again; not before the first.
+      {"4\b\b", "4\b4\b"},
+      // Space blanks from the cursor to the end, the cursor staying put.
+      {"4 ", "4" + shade + "\xB1\b"},
+      // Other keys change nothing.
+      {"x-", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    RunResult r = menu(dir, "E\r" + c.keys + "\x1b" "F\r");
+    EXPECT_EQ(r.exit_code, 0);
+    const size_t at = r.out.find(prompt);
+    ASSERT_NE(at, std::string::npos) << c.keys;
+    // Escape leaves the field at once: the menu's screen clear comes next.
+    const std::string expected = c.screen + "\x1b[0;1;37;40m\x1b[2J";
+    EXPECT_EQ(r.out.substr(at + prompt.size(), expected.size()), expected) << c.keys;
+    EXPECT_EQ(dir.read("FARSPAN.DEF"), bytes_of(DFLTREC{}));
+  }
+}
+
 TEST(DefaultsEditor, HighTurnsClampAndEscapeAbandonsTheWholeEdit) {
   struct Case {
     std::string keys;

@@ -350,6 +350,88 @@ TEST_F(ResetUniverse, RaceMatrix) {
   }
 }
 
+// --- what the sysop sees ---
+
+TEST(ResetScreen, HeadingsAndOneDotPerRecordWritten) {
+  TempDir dir;
+  dir.write("PL_NAME.SYS", shipped_names());
+  RunResult r = reset(dir);
+  ASSERT_EQ(r.exit_code, 0);
+  const std::string cyan = "\x1b[0;0;36;40m", white = "\x1b[0;1;37;40m";
+  struct Step {
+    std::string heading;
+    size_t dots;
+  };
+  for (const Step& s : std::vector<Step>{{"RESTARTING PLAYERS DATA (for 100 players)", 102},
+                                        {"PLANETS DATA (for 350 Planets)", 352},
+                                        {"Some SPACE DEBRIS (for 50 starting locations)", 51},
+                                        {"Alien Race Matrix! ", 11}})
+    EXPECT_NE(r.out.find(cyan + s.heading + "\r\n" + white + std::string(s.dots, '.') + "\r\n"), std::string::npos)
+        << s.heading;
+  EXPECT_NE(r.out.find(std::string(11, '.') + "\r\nDone!\r\n" + cyan +
+                       "CLEANING UP OLD LOTTERY, MESSAGE, and PLAYER FILES...\r\n" + white + "DONE!\r\n\r\n\r\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("         pausing for a few seconds...\r\n"), std::string::npos);
+}
+
+// --- the order of the draws, replayed from a fixed seed ---
+
+int replay_newrace(comkit::Rng& rng) {
+  int race;
+  do race = static_cast<int>((globals::Real6::from_double(rng.random_real()) * globals::Real6(10)).trunc());
+  while (race == 1);
+  return race;
+}
+
+TEST(ResetDraws, CaptainRacesMalachisHomeAndTheHomePlanetFollowOneSequence) {
+  for (uint32_t seed : {1u, 4242u}) {
+    TempDir dir;
+    dir.write("PL_NAME.SYS", shipped_names());
+    testing_support::RunOptions o;
+    o.args = {"-R"};
+    o.env["FARSPAN_SEED"] = std::to_string(seed);
+    ASSERT_EQ(testing_support::run_program("farspcfg", dir.path(), o).exit_code, 0);
+    auto players = decode_all<PLAYREC>(dir.read("PLAYERS.DAT"));
+    auto planets = decode_all<PLANETREC>(dir.read("PLANET.DAT"));
+    ASSERT_EQ(players.size(), 102u);
+    ASSERT_EQ(planets.size(), 352u);
+
+    comkit::Rng rng;
+    rng.set_seed(seed);
+    for (int n = 0; n <= 101; ++n) {
+      const int race = replay_newrace(rng);
+      if (n >= 3) {
+        EXPECT_EQ(players[n].RACE, race) << "captain " << n;
+      }
+    }
+    int hx = 0, hy = 0;
+    switch (rng.random(4)) {
+      case 0: hx = static_cast<int>(rng.random(950)); break;
+      case 1: hx = 950, hy = static_cast<int>(rng.random(950)); break;
+      case 2: hx = static_cast<int>(rng.random(950)), hy = 950; break;
+      default: hy = static_cast<int>(rng.random(950)); break;
+    }
+    EXPECT_EQ(players[0].XLOC, hx);
+    EXPECT_EQ(players[0].YLOC, hy);
+
+    // Planet 0: its first position (replaced by 500/500), its type, then the
+    // company's values; it draws no race.
+    rng.random(1000), rng.random(1000);
+    const PLANETREC& home = planets[0];
+    EXPECT_EQ(home.PTYPE, rng.random(3) + 1);
+    EXPECT_EQ(home.FORTS, static_cast<int32_t>(rng.random(400)) + 75);
+    EXPECT_EQ(home.CRUISERS, static_cast<int32_t>(rng.random(25000)) + 10000);
+    rng.random(250);  // the population, overridden by 1000
+    for (int c = 0; c <= 12; ++c) {
+      int32_t q = setup::QUANITY(rng, setup::kCompanyBaseQnty[c]);
+      if (c == 9 && q > 0) q = -q;
+      EXPECT_EQ(home.COMMODITIES[c], q) << "commodity " << c;
+    }
+    rng.random(1000), rng.random(8);  // the growth, overridden by 100
+    EXPECT_EQ(home.TROOPS.trunc(), static_cast<int64_t>(rng.random(1000)) + 2000);
+  }
+}
+
 // --- which files a reset removes ---
 
 struct CleanupCase {
@@ -394,6 +476,23 @@ TEST(ResetCommandLine, ResetsOncePerRArgumentAndNeverShowsTheMenu) {
     EXPECT_EQ(count_of(r.out, "Alien Race Matrix! "), resets);
     EXPECT_EQ(r.out.find("A: select BBS PATH"), std::string::npos);
     EXPECT_EQ(dir.exists("PLAYERS.DAT"), resets > 0);
+  }
+}
+
+TEST(ResetCommandLine, EndsWithAClearedScreenAndTheNormalReport) {
+  const std::string report = "Program terminated\r\nHalt code = 0\r\nNormal termination\r\n";
+  {
+    TempDir dir;
+    RunResult r = reset(dir, {"other"});
+    EXPECT_EQ(r.out, "C:\\QUICKBBS\\FARSPAN Dorinfo1.def-not located!, Local Useage Assummed!\r\n\x1b[2J" + report);
+  }
+  {
+    TempDir dir;
+    dir.write("PL_NAME.SYS", shipped_names());
+    RunResult r = reset(dir, {"-r"});
+    const std::string tail = "\x1b[0;0;36;40m         pausing for a few seconds...\r\n\x1b[0;1;37;40m\x1b[2J" + report;
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   }
 }
 
