@@ -8,6 +8,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+build=$(cd "$build" 2>/dev/null && pwd || echo "$build")  # the runs cd elsewhere
 prog=$build/bin/fsdaily
 [ -x "$prog" ] || { echo "no $prog: build the fsdaily target first" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "python3 is needed to write the universe" >&2; exit 1; }

@@ -30,9 +30,12 @@ void release_from_team(DailyContext& ctx, int i) {
   if (team.PLYRS[0] == i) {
     const int survivor = team.PLYRS[1];
     if (survivor > 0) {
+      // The survivor leads from now on, in the team record too: the dead
+      // founder's record is freed tonight and may go to a new caller, who
+      // must not be shown as the leader of a team he never joined.
+      team.LEADER = static_cast<uint8_t>(survivor);
       team.PLYRS[0] = static_cast<uint8_t>(survivor);
       team.PLYRS[1] = 0;
-      team.LEADER = static_cast<uint8_t>(survivor);
       FIXTEAM(ctx, survivor);
       utility::HAPPANED(ctx, survivor, "Due to the untimely death of your team leader, you have been Promoted!");
     } else {
@@ -41,9 +44,9 @@ void release_from_team(DailyContext& ctx, int i) {
     utility::WRITETEAMDATA(ctx);
   } else if (team.PLYRS[1] == i) {
     team.PLYRS[1] = 0;
+    const int leader = team.PLYRS[0];  // the write may renumber the table
     utility::WRITETEAMDATA(ctx);
-    if (is_captain_number(team.PLYRS[0]))
-      utility::HAPPANED(ctx, team.PLYRS[0], "One of the members of your Team was Eliminated!");
+    if (is_captain_number(leader)) utility::HAPPANED(ctx, leader, "One of the members of your Team was Eliminated!");
   } else {
     // A slot held by someone else must not be emptied for him.
     warn(ctx, "Captain " + std::to_string(i) + " is not listed in team " + std::to_string(t) +

@@ -66,11 +66,18 @@ TEST_F(UpkeepTest, FreesTheDeadWithTheirTeamsTicketsAndPlanets) {
   EXPECT_EQ(p[4].TEAM, 1);
   EXPECT_EQ(p[4].TEAMLEADER, 4);
   EXPECT_EQ(p[7].TEAM, 2);  // BETA was dropped, GAMMA closed up
+  // TEAM.DAT byte for byte: the survivor moves to slot 0 and leads the team,
+  // nothing else of ALPHA changes; BETA is gone.
+  TREC alpha = team("ALPHA", 3, 4), gamma = team("GAMMA", 7, 6);
+  alpha.PLYRS = {4, 0};
+  alpha.LEADER = 4;
+  gamma.PLYRS = {7, 0};
+  EXPECT_EQ(dir.read("TEAM.DAT"), encode_all(std::vector<TREC>{alpha, gamma}));
   const auto t = teams();
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].NAME.str(), "ALPHA");
   EXPECT_EQ(t[0].PLYRS, (std::array<uint8_t, 2>{4, 0}));
-  EXPECT_EQ(t[0].LEADER, 4);
+  EXPECT_EQ(t[0].LEADER, 4);  // not the dead founder, whose record is freed
   EXPECT_EQ(t[1].NAME.str(), "GAMMA");
   EXPECT_EQ(t[1].PLYRS, (std::array<uint8_t, 2>{7, 0}));
   EXPECT_EQ(lines("PLAYERS.4"),
