@@ -81,8 +81,11 @@ bool CHECKNAME(DoorContext& ctx, const std::string& alias) {
 
 void INITNEWPLYR(DoorContext& ctx) {
   // A fresh record rather than whatever the working record held: nothing of
-  // another captain is carried over, and the new captain can play today.
+  // another captain is carried over, and the new captain can play today. It
+  // starts as a free record of a newly reset universe, date field included,
+  // so the record's bytes are those that universe would hold.
   globals::PLAYREC p = globals::blank_player();
+  p.LASTPLAY = "00/00/00";
   p.LASTPLAY = PLAYDATE(ctx);
   p.PROTECT = 7;
   p.XLOC = 500;

@@ -3,7 +3,6 @@
 // does nothing for now.
 #include "door/sectormenu.h"
 
-#include <cctype>
 #include <string>
 
 #include "utility/prompts.h"
@@ -31,9 +30,9 @@ void toggle_terminal(DoorContext& ctx) {
 char PROMPT(DoorContext& ctx) {
   SDISPLAY(ctx, 0, kWhite, 0, ctx.CURRENTPLYR.ALIAS.str());
   SDISPLAY(ctx, 0, kCyan, 0, ", Your Crew Awaits!  <'?'=HELP>");
-  char key = static_cast<char>(std::toupper(static_cast<unsigned char>(comkit::GETCHAR(ctx))));
-  DISPLAY(ctx, 0, kWhite, 0, std::string(1, key));
-  return key;
+  const std::string key = comkit::CHANGECASE(std::string(1, comkit::GETCHAR(ctx)));
+  DISPLAY(ctx, 0, kWhite, 0, key);
+  return key[0];
 }
 
 void SHELP(DoorContext& ctx) {

@@ -1,7 +1,6 @@
 #include "utility/prompts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "utility/logs.h"
@@ -16,7 +15,7 @@ namespace {
 
 constexpr int kCyan = 3, kWhite = 15, kYellow = 14, kGreen = 2;
 
-char upcase(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string num(int64_t v) { return std::to_string(v); }
 

@@ -130,6 +130,25 @@ TEST_F(DoorTest, NewCaptainIsCreatedAfterTheAliasRefusals) {
   EXPECT_EQ(c.TEAMNAME.str(), std::string(30, ' '));
   EXPECT_NE(c.RACE, 1);
   EXPECT_LT(c.RACE, 10);
+  // Byte for byte, the record is a free record of a fresh universe (the
+  // unused bytes of its strings included) with the starting values filled in.
+  PLAYREC e = u.players[4];
+  e.NAME = "JOHN SMITH";
+  e.ALIAS = "ZED";
+  e.LASTPLAY = kToday;
+  e.XLOC = e.YLOC = 500;
+  e.TURNS = 50;
+  e.MONEY = 25000;
+  e.CRUISERS = 100;
+  e.FREIGHTERS = 1;
+  e.ENGINETYPE = 1;
+  e.ENG_EFFECT = e.WEAPON_EFFECT = 100;
+  e.SCANNER = 2;
+  e.PROTECT = 7;
+  e.TEAM = 0;
+  e.RACE = c.RACE;
+  auto got = globals::encode_record(c), want = globals::encode_record(e);
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "byte " << i;
 
   std::string log = dir.read("FS_SYSOP.ASC");
   const std::string head = "                          FARSPAN SYSOP LOG FILE\r\n"
@@ -449,6 +468,71 @@ TEST_F(DoorTest, RunTimeErrorIsReportedWithItsOwnCode) {
   EXPECT_TRUE(ends_with(r.out, "Program terminated\r\nRun-time error occurred\r\nExitcode = " +
                                    std::to_string(r.exit_code) +
                                    "\r\nAddress of error:\r\n  Segment: 0000\r\n  Offset:  0000\r\n"));
+}
+
+// The caller's whole screen and the sysop's, byte for byte: an ANSI caller
+// on a line, a returning sysop captain with everything optional shown.
+TEST_F(DoorTest, StdioCallIsSentByteForByte) {
+  PLAYREC& p = add_captain(5, "Bob");
+  p.MONEY = -500;
+  p.BOUNTY = 2;
+  p.TEAM = 1;
+  p.TEAMNAME = "RAIDERS";
+  p.TEAMLEADER = 5;
+  p.SPECIAL[2] = true;
+  p.PROTECT = 3;
+  p.COMMODITIES[13] = 1500;
+  save();
+  dir.write("DORINFO1.DEF", dorinfo("JOHN", "SMITH", "COM1", 32000, 60, "1"));
+  RunOptions o;
+  o.input = " q";
+  o.args = {"--stdio"};
+  o.env = {{"FARSPAN_NOW", kNow}};
+  RunResult r = testing_support::run_program("farspan", dir.path(), o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+
+  const std::string cyan = "\x1b[0;0;36;40m", white = "\x1b[0;1;37;40m", green = "\x1b[0;0;32;40m",
+                    yellow = "\x1b[0;1;33;40m", home = "\x1b[0;0;H";
+  const std::string title = white + "\x1b[2J\r\n" + home + home + "\r\n\r\n\r\n\r\n\r\n\r\n" + "\x1b[6;34;H" + green +
+                            "Version 2.10\r\n\x1b[8;17;H" + cyan + "          Welcome to the \x1b[0;5;36;40mFARSPAN!\r\n" +
+                            "\x1b[12;17;H\x1b[0;1;34;40mone moment please whilst I rebuild the Universe...\r\n" +
+                            "\x1b[15;15;H" + white;
+  const std::string loading = "\x1b[15;15;H" + yellow + "INITALIZING: <players.dat>\r\n" +
+                              "\x1b[15;15;HINITALIZING: <planet.dat>\r\n\x1b[15;15;HINITALIZING: <race.sys>\r\n";
+  const std::string login = cyan + "\x1b[2J\r\n" + home + "\r\nWELCOME BACK! Bob\r\nYour last contact was on 2/28/24\r\n";
+  const std::string eq(78, '=');
+  // Each cargo name is cyan, its amount white; the first follows cyan text.
+  auto cargo = [&](const char* name, const char* amount) { return cyan + name + white + amount + " "; };
+  const std::string status =
+      eq + "\r\n" + white + "   Status report of:  BOB  WANTED BOUNTY:        100cr's\r\n" +
+      "             Belonging to the alien race of: GORN\r\n" + cyan + eq + "\r\n" +
+      "TEAM: RAIDERS                         LEADER: Bob\r\n" +
+      "SECTOR: 10/20       FUNDS      -,500cr's     REMAINING TURNS 30\r\n" +
+      "--------------------------------Fleet Data------------------------------------\r\n" +
+      "  SHIELDS: " + white + "         0" + cyan + "          TRANSPORTS:          0  COLONISTS:          0\r\n" +
+      " CRUISERS:          0          FREIGHTERS:          0    SOLDERS:          0\r\n" +
+      "Engineers Report: SUB-SPACE at an efficiency of 100%\r\n" +
+      "First Gunners Report: NO WEAPONS! at an efficiency of 0%\r\n" +
+      "Morale Officer reports crew efficiency bonus of 0 Point(s)\r\n" + "Scanner Level: 0 (10 sector radius)\r\n" +
+      " Sector Mines: 0 (A.K.A DoomsDay Devices) \r\n" + "       Homers: 0 (with 0 Placed at various planets)\r\n" +
+      "Special Devices owned: \r\n" + "     PLANETARY SCANNER   \r\n" +
+      "---------------------------------Cargo Data-----------------------------------\r\n" +
+      cargo("ORE            ", "         0").substr(cyan.size()) + cargo("ENERGY         ", "         0") +
+      cargo("FOOD           ", "         0") + "\r\n" + cargo("AGRICOMPS      ", "         0") +
+      cargo("COMPUTRONICS   ", "         0") + cargo("MATRONICS      ", "         0") + "\r\n" +
+      cargo("WEAPONS        ", "         0") + cargo("DRUGS          ", "         0") +
+      cargo("SLAVES         ", "         0") + "\r\n" + cargo("ENTERTAINMENT  ", "         0") +
+      cargo("CRYONICS       ", "         0") + cargo("MEDICINES      ", "         0") + "\r\n" +
+      cargo("ALIEN ARTIFACTS", "         0") + cargo("CRYSTALIS      ", "     1,500") + "\r\n" + cyan +
+      std::string(77, '-') + "\r\n" + yellow + "              You Have 3 days of PROTECTION Remaining!\r\n\r\n" + green +
+      "                     [Press any key to CONTINUE]\r\n";
+  const std::string play =
+      yellow + "Welcome Fellow SYSOP, You've been granted great abilities, use them wisely!\r\n" + "\r\n" + cyan +
+      "Current sector Location: " + white + "10/20" + cyan + "           Remaining Turns: " + white + "30\r\n" +
+      "Bob" + cyan + ", Your Crew Awaits!  <'?'=HELP>" + white + "Q\r\n" + "\x1b[0;0;37;40m";
+  EXPECT_EQ(r.out, title + loading + login + status + play);
+  EXPECT_EQ(r.err, "Searching for Doorinfo1.def in: " + dir.path() + "\r\n\r\n" + kReportNormal);
+  EXPECT_EQ(players()[5].MONEY, 500);
 }
 
 // --- stdio mode with a running clock ---

@@ -53,7 +53,9 @@ TEST(PadStringTest, CutsOrFillsToWidthPlusOne) {
       {"abcdef", 5, "abcde"},
       {"abcde", 5, "abcde "},
       {"", 0, " "},
-      {"x", 90, "x" + std::string(79, ' ')},  // widths above 80 count as 79
+      {"x", 80, "x" + std::string(80, ' ')},
+      {"x", 81, "x" + std::string(79, ' ')},  // widths above 80 count as 79
+      {std::string(85, 'y'), 90, std::string(79, 'y')},
   };
   for (const Case& c : cases) EXPECT_EQ(utility::PADSTRING(c.in, c.width), c.out) << c.in << "/" << c.width;
 }
