@@ -16,6 +16,13 @@ namespace comkit {
 
 enum class Mode { CrLf, NoCrLf };
 
+// The sixteen PC text colours (backgrounds use 0 to 7 only).
+namespace colours {
+inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
+                     kGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
+                     kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+}  // namespace colours
+
 // The unit's globals, one instance per program. Program contexts derive from
 // this, so every routine of the unit takes the program's context.
 struct Comkit {

@@ -16,7 +16,7 @@ using comkit::SDISPLAY;
 
 namespace {
 
-constexpr int kCyan = 3, kWhite = 15;
+using namespace comkit::colours;
 
 // The computer-run captains' names.
 constexpr std::array<std::string_view, 4> kReservedNames = {"EVIL MALACHI", "MALACHI", "ACME HUMANITIES", "ACME"};
@@ -108,15 +108,7 @@ void INITNEWPLYR(DoorContext& ctx) {
   p.RACE = static_cast<uint8_t>(utility::NEWRACE(ctx));
   ctx.CURRENTPLYR = p;
 
-  globals::MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(ctx.PLAYERNUM)];
-  m.PNAME = p.NAME;
-  m.PALIAS = p.ALIAS;
-  m.PLASTPLAY = p.LASTPLAY;
-  m.PXLOC = p.XLOC;
-  m.PYLOC = p.YLOC;
-  m.PTURNS = p.TURNS;
-  m.PDEAD = p.DEAD;
-  m.PTEAM = p.TEAM;
+  ctx.PLAYERDATA[static_cast<size_t>(ctx.PLAYERNUM)] = globals::summary_of(p);
 }
 
 bool SETNEW(DoorContext& ctx) {

@@ -15,7 +15,7 @@ using comkit::SDISPLAY;
 
 namespace {
 
-constexpr int kCyan = 3, kWhite = 15;
+using namespace comkit::colours;
 
 void toggle_terminal(DoorContext& ctx) {
   CRLF(ctx);

@@ -21,7 +21,7 @@ using comkit::SDISPLAY;
 
 namespace {
 
-constexpr int kBlue = 1, kGreen = 2, kCyan = 3, kLightBlue = 9, kYellow = 14, kWhite = 15;
+using namespace comkit::colours;
 
 // DATAPATH with its trailing backslash, kept within the field's 60 characters.
 void add_backslash(DoorContext& ctx) {

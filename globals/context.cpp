@@ -59,16 +59,8 @@ void INITPLAYERS(Context& ctx) {
   if (have < MAXPLYRS + 1) refuse_damaged(ctx, "PLAYERS.DAT", have, MAXPLYRS + 1);
   for (int n = 0; n <= MAXPLYRS; ++n) {
     ctx.PLAYERS.read(static_cast<size_t>(n), ctx.CURRENTPLYR);
-    MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(n)];
     const PLAYREC& p = ctx.CURRENTPLYR;
-    m.PNAME = p.NAME;
-    m.PALIAS = p.ALIAS;
-    m.PLASTPLAY = p.LASTPLAY;
-    m.PXLOC = p.XLOC;
-    m.PYLOC = p.YLOC;
-    m.PTURNS = p.TURNS;
-    m.PDEAD = p.DEAD;
-    m.PTEAM = p.TEAM;
+    ctx.PLAYERDATA[static_cast<size_t>(n)] = summary_of(p);
     if (n == 0) {
       ctx.HORDEX = p.XLOC;
       ctx.HORDEY = p.YLOC;

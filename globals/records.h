@@ -251,6 +251,9 @@ struct PORTREC {
   int32_t MINES = 0, HOMERS = 0;
 };
 
+// The in-memory summary of a captain record.
+MEMPLR summary_of(const PLAYREC& p);
+
 // A captain record with 35 spaces as name and alias marks a free record.
 PLAYREC blank_player();
 bool is_free_record(const PLAYREC& p);

@@ -18,7 +18,7 @@ using globals::RecordFile;
 
 namespace {
 
-constexpr int kCyan = 3, kYellow = 14, kWhite = 15;
+using namespace comkit::colours;
 constexpr int kSpinRow = 7, kSpinColumn = 3;
 
 PLANETREC& planet(RevolveContext& ctx, int p) { return ctx.PLANETS[static_cast<size_t>(p)]; }

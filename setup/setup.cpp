@@ -16,7 +16,7 @@ using comkit::SDISPLAY;
 
 namespace {
 
-constexpr int kGreen = 2, kCyan = 3, kGrey = 7, kYellow = 14, kWhite = 15, kBlack = 0, kBlue = 1;
+using namespace comkit::colours;
 constexpr char kEscape = 27, kEnter = 13, kBackspace = 8, kDelete = 127;
 constexpr char kShade = '\xB1';
 

@@ -17,7 +17,7 @@ using globals::Real6;
 
 namespace {
 
-constexpr int kCyan = 3, kWhite = 15, kYellow = 14;
+using namespace comkit::colours;
 
 void heading(globals::Context& ctx, std::string_view text) { DISPLAY(ctx, 0, kCyan, 0, text); }
 void dot(globals::Context& ctx) { SDISPLAY(ctx, 0, kWhite, 0, "."); }

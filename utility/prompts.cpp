@@ -13,7 +13,7 @@ using comkit::SDISPLAY;
 
 namespace {
 
-constexpr int kCyan = 3, kWhite = 15, kYellow = 14, kGreen = 2;
+using namespace comkit::colours;
 
 char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
