@@ -1,5 +1,6 @@
 #include "globals/real6.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -104,23 +105,27 @@ double Real6::to_double() const {
   return p.neg ? -v : v;
 }
 
+namespace {
+constexpr int64_t kLongMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t kLongMin = std::numeric_limits<int32_t>::min();
+}  // namespace
+
 int64_t Real6::trunc() const {
   Parts p = unpack(bytes_);
   if (p.mant == 0) return 0;
   int64_t mag;
   if (p.exp >= 0) {
-    if (p.exp > 23) return p.neg ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    mag = static_cast<int64_t>(p.mant << p.exp);
+    mag = p.exp > 23 ? kLongMax + 1 : static_cast<int64_t>(p.mant << p.exp);
   } else {
     mag = -p.exp >= 64 ? 0 : static_cast<int64_t>(p.mant >> (-p.exp));
   }
-  return p.neg ? -mag : mag;
+  return std::clamp(p.neg ? -mag : mag, kLongMin, kLongMax);
 }
 
 int64_t Real6::round() const {
   double v = std::round(to_double());
-  if (v >= 9.2e18) return std::numeric_limits<int64_t>::max();
-  if (v <= -9.2e18) return std::numeric_limits<int64_t>::min();
+  if (v >= static_cast<double>(kLongMax)) return kLongMax;
+  if (v <= static_cast<double>(kLongMin)) return kLongMin;
   return static_cast<int64_t>(v);
 }
 

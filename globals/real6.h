@@ -35,9 +35,11 @@ class Real6 {
   bool is_zero() const { return bytes_[0] == 0; }
   bool negative() const { return !is_zero() && (bytes_[5] & 0x80); }
 
-  // The whole part toward zero (Trunc), saturated to the int64 range.
+  // The whole part toward zero (Trunc). The programs' whole numbers are
+  // longints: a value beyond their range (only a damaged record holds one)
+  // saturates at the longint limits, so sums made of it cannot overflow.
   int64_t trunc() const;
-  // Nearest whole number, halves away from zero (Round).
+  // Nearest whole number, halves away from zero (Round), saturated the same way.
   int64_t round() const;
   // The whole part as a real (Int) and the fraction (Frac).
   Real6 int_part() const;

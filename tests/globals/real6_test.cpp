@@ -52,6 +52,11 @@ TEST(Real6, SumsAndRoundingOfWholeNumbers) {
   EXPECT_DOUBLE_EQ(R6(3.75).frac().to_double(), 0.75);
   EXPECT_DOUBLE_EQ(R6(3.75).int_part().to_double(), 3.0);
   EXPECT_LT(Real6(1), Real6(2));
+  // Whole parts are longints: a damaged record's huge value saturates.
+  EXPECT_EQ(R6(1e30).trunc(), 2147483647);
+  EXPECT_EQ(R6(-1e30).trunc(), -2147483648LL);
+  EXPECT_EQ(R6(-3e9).round(), -2147483648LL);
+  EXPECT_EQ(R6(2147483647.0).trunc(), 2147483647);
 }
 
 TEST(Real6, DivisionByZeroIsARunTimeError) {
