@@ -105,6 +105,8 @@ void PLANET_PROD(DailyContext& ctx);
 void POP_GROW(DailyContext& ctx, int16_t PNUM);
 void CALC_LEVEL(DailyContext& ctx);
 void TROOP_GROWTH(DailyContext& ctx);
+// Federation and empire planets restock their garrisons.
+void reinforce(DailyContext& ctx);
 void CRUISER_ADD(DailyContext& ctx);
 void FREIGHT_ADD(DailyContext& ctx);
 void CARRIER_ADD(DailyContext& ctx);

@@ -33,43 +33,40 @@ int32_t draw(DailyContext& ctx, uint32_t n) { return static_cast<int32_t>(ctx.rn
 
 bool not_positive(const Real6& r) { return r.is_zero() || r.negative(); }
 
-// The federation and the empire restock their garrisons every night.
-void reinforce(DailyContext& ctx) {
-  globals::PLANETREC& p = ctx.PLANETINFO;
-  if (p.CONTROL == kFederation) {
-    if (p.CRUISERS <= 0) {
-      p.CRUISERS = to32(static_cast<int64_t>(p.AVCRUISER) * 2);
-      p.AVCRUISER = 0;
-    } else {
-      p.CRUISERS = to32(static_cast<int64_t>(p.CRUISERS) + draw(ctx, 100));
-    }
-    if (p.TROOPS.negative())
-      p.TROOPS = Real6(static_cast<int64_t>(draw(ctx, 1000)) + p.GROWTH * 5);
-    else
-      p.TROOPS = p.TROOPS + Real6(draw(ctx, 100));
-    if (p.FORTS <= 0)
-      p.FORTS = draw(ctx, 250) + 125;
-    else
-      p.FORTS = to32(static_cast<int64_t>(p.FORTS) + 2);
-  } else if (p.CONTROL == kEmpire) {
-    if (p.CRUISERS <= 0) {
-      p.CRUISERS = p.AVCRUISER;
-      p.AVCRUISER = 0;
-    } else {
-      p.CRUISERS = to32(static_cast<int64_t>(p.CRUISERS) + draw(ctx, 25));
-    }
-    if (p.TROOPS.negative())
-      p.TROOPS = Real6(static_cast<int64_t>(draw(ctx, 500)) + p.GROWTH * 2);
-    else
-      p.TROOPS = p.TROOPS + Real6(draw(ctx, 100));
-    if (p.FORTS <= 0)
-      p.FORTS = draw(ctx, 100) + 25;
-    else
-      p.FORTS = to32(static_cast<int64_t>(p.FORTS) + 1);
-  }
-}
+// The federation and the empire restock their garrisons every night, each
+// by its own measures: an empty fleet takes the planet's cruisers on sale
+// (times av_cruiser_factor), a fleet grows by random(cruiser_gain); lost
+// troops are raised anew as random(troop_draw) + GROWTH × troop_per_growth,
+// others grow by random(100); forts are rebuilt as random(fort_draw) +
+// fort_base, or grow by fort_gain.
+struct Garrison {
+  int av_cruiser_factor, cruiser_gain, troop_draw, troop_per_growth, fort_draw, fort_base, fort_gain;
+};
+constexpr Garrison kFederationGarrison = {2, 100, 1000, 5, 250, 125, 2};
+constexpr Garrison kEmpireGarrison = {1, 25, 500, 2, 100, 25, 1};
 
 }  // namespace
+
+void reinforce(DailyContext& ctx) {
+  globals::PLANETREC& p = ctx.PLANETINFO;
+  if (p.CONTROL != kFederation && p.CONTROL != kEmpire) return;
+  const Garrison& g = p.CONTROL == kFederation ? kFederationGarrison : kEmpireGarrison;
+  if (p.CRUISERS <= 0) {
+    p.CRUISERS = to32(static_cast<int64_t>(p.AVCRUISER) * g.av_cruiser_factor);
+    p.AVCRUISER = 0;
+  } else {
+    p.CRUISERS = to32(static_cast<int64_t>(p.CRUISERS) + draw(ctx, static_cast<uint32_t>(g.cruiser_gain)));
+  }
+  if (p.TROOPS.negative())
+    p.TROOPS = Real6(static_cast<int64_t>(draw(ctx, static_cast<uint32_t>(g.troop_draw))) + p.GROWTH * g.troop_per_growth);
+  else
+    p.TROOPS = p.TROOPS + Real6(draw(ctx, 100));
+  if (p.FORTS <= 0)
+    p.FORTS = draw(ctx, static_cast<uint32_t>(g.fort_draw)) + g.fort_base;
+  else
+    p.FORTS = to32(static_cast<int64_t>(p.FORTS) + g.fort_gain);
+}
+
 
 int type_bonus(int ptype) {
   if (ptype <= 0) return 0;  // a damaged type 0 must not divide by zero

@@ -290,5 +290,60 @@ TEST_F(EconomyTest, TaxesPayCaptainsThreeTo98WithNotices) {
   EXPECT_FALSE(dir.exists("PLAYERS.99"));
 }
 
+TEST_F(EconomyTest, FederationAndEmpireRestockTheirGarrisons) {
+  struct Case {
+    int control;
+    int32_t cruisers_from_sale;          // an empty fleet takes the ships on sale, times this
+    int32_t troops_lo, troops_hi;        // lost troops raised anew (GROWTH 10)
+    int32_t forts_lo, forts_hi;          // forts rebuilt
+    int32_t cruiser_gain, fort_gain;     // a standing garrison grows by up to / exactly
+  } cases[] = {{1, 2, 50, 1049, 125, 374, 99, 2}, {2, 1, 20, 519, 25, 124, 24, 1}};
+  for (const auto& c : cases) {
+    auto rebuilt = outcomes(
+        300,
+        [&](PLANETREC& p) {
+          p.CONTROL = static_cast<uint8_t>(c.control);
+          p.AVCRUISER = 30;
+          p.TROOPS = Real6(-1);
+          p.GROWTH = 10;
+        },
+        [&] { daily::reinforce(*ctx); },
+        [&](const PLANETREC& p) {
+          EXPECT_EQ(p.CRUISERS, 30 * c.cruisers_from_sale);
+          EXPECT_EQ(p.AVCRUISER, 0);
+          EXPECT_GE(p.TROOPS.trunc(), c.troops_lo);
+          EXPECT_LE(p.TROOPS.trunc(), c.troops_hi);
+          return int64_t{p.FORTS};
+        });
+    EXPECT_GE(*rebuilt.begin(), c.forts_lo) << c.control;
+    EXPECT_LE(*rebuilt.rbegin(), c.forts_hi) << c.control;
+    EXPECT_GT(rebuilt.size(), 20u) << c.control;
+
+    auto grown = outcomes(
+        300,
+        [&](PLANETREC& p) {
+          p.CONTROL = static_cast<uint8_t>(c.control);
+          p.CRUISERS = 1000;
+          p.TROOPS = Real6(500);
+          p.FORTS = 40;
+        },
+        [&] { daily::reinforce(*ctx); },
+        [&](const PLANETREC& p) {
+          EXPECT_EQ(p.FORTS, 40 + c.fort_gain);
+          EXPECT_GE(p.TROOPS.trunc(), 500);
+          EXPECT_LE(p.TROOPS.trunc(), 599);
+          return int64_t{p.CRUISERS};
+        });
+    EXPECT_EQ(*grown.begin(), 1000) << c.control;
+    EXPECT_EQ(*grown.rbegin(), 1000 + c.cruiser_gain) << c.control;
+  }
+  // A captain's planet keeps its garrison as it is.
+  planet() = PLANETREC{};
+  planet().CONTROL = 7;
+  daily::reinforce(*ctx);
+  EXPECT_EQ(planet().CRUISERS, 0);
+  EXPECT_EQ(planet().FORTS, 0);
+}
+
 }  // namespace
 }  // namespace daily_test
