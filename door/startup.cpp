@@ -71,6 +71,9 @@ void DOORINFO(DoorContext& ctx) {
     return;
   }
   DISPLAY(ctx, 0, kBlue, 0, "DoorInfo File Not Located!, ABORTED");
+  // A sysop-only screen that shows no copy of the screen output (standard
+  // error in stdio mode, the BBS's log) still gets the reason for the abort.
+  if (!ctx.line->mirrors_caller()) comkit::LOCALWRITELN(ctx, "DoorInfo File Not Located!, ABORTED");
   utility::OPENSYSOP(ctx);
   utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " ABORT: No Dorinfo found! ", 0);
   utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " PATH: " + ctx.CONFIGDATA.DATAPATH.str(), 0);

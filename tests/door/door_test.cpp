@@ -305,6 +305,15 @@ TEST_F(DoorTest, MissingDropFileEndsNormallyWithTwoLogLines) {
   EXPECT_EQ(tail.substr(24, 28), " ABORT: No Dorinfo found! \r\n");
   EXPECT_EQ(tail.substr(52, 23), "   " + stamp);
   EXPECT_EQ(tail.substr(76), " PATH: " + dir.path() + "\\\r\n");
+
+  // With the caller on standard input and output, the BBS's log (standard
+  // error) gets the reason; the caller, not yet known, gets nothing.
+  RunResult s = run("", {"--stdio"});
+  EXPECT_EQ(s.exit_code, 0);
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err, "Searching for Doorinfo1.def in: " + dir.path() +
+                       "\r\nDoorInfo File Not Located!, ABORTED\r\nProgram terminated\r\nHalt code = 0\r\n"
+                       "Normal termination\r\n");
 }
 
 TEST_F(DoorTest, GraphicsLineIsReadByTheBbsType) {
