@@ -186,4 +186,45 @@ TEST(ConfigEditor, DropFileInTheBbsDirectoryIsRead) {
   EXPECT_NE(r.out.find("Searching for Doorinfo1.def in: " + dir.path()), std::string::npos);
 }
 
+TEST(ConfigEditor, EmptyBbsDirectoryNamesTheRootNotTheGameDirectory) {
+  // The drop file is looked for under "\Dorinfo1.def", where the door looks
+  // too; one lying in the game directory does not count.
+  TempDir dir;
+  testing_support::write_config(dir, "");
+  dir.write("DORINFO1.DEF", testing_support::dorinfo("JANE", "DOE", "COM0", 10, 60, "0"));
+  RunResult r = menu(dir, "F\r");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.rfind(" Dorinfo1.def-not located!, Local Useage Assummed!\r\n\x1b[2J", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("Fossil Active"), std::string::npos);
+}
+
+TEST(ConfigEditor, BbsDirectoryWithNulCharactersFindsNoDropFile) {
+  // A damaged configuration: a length byte over the field's 60 characters,
+  // the characters after "." all NUL. The program still reaches its menu.
+  TempDir dir;
+  CONFIGREC cfg;
+  cfg.DATAPATH = ".";
+  cfg.DATAPATH.len = 200;
+  cfg.BBSTYPE = 1;
+  dir.write("FARSPAN.CFG", bytes_of(cfg));
+  dir.write("DORINFO1.DEF", testing_support::dorinfo("JANE", "DOE"));
+  RunResult r = menu(dir, "F\r");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("Fossil Active"), std::string::npos);
+  EXPECT_NE(r.out.find(std::string(".") + std::string(59, '\0') + " Dorinfo1.def-not located!"), std::string::npos);
+  EXPECT_EQ(dir.read("FARSPAN.CFG"), bytes_of(cfg));  // saved as it was read
+}
+
+TEST(ConfigEditor, StdioLineWithoutDropFileCarriesTheMenu) {
+  TempDir dir;
+  testing_support::RunOptions o;
+  o.args = {"--stdio"};
+  o.input = "F\r";
+  RunResult r = testing_support::run_program("farspcfg", dir.path(), o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("          F: Quit\r\n"), std::string::npos);
+  EXPECT_NE(r.err.find("Local Useage Assummed!\r\nProgram terminated\r\nHalt code = 0"), std::string::npos) << r.err;
+  EXPECT_TRUE(dir.exists("FARSPAN.CFG"));
+}
+
 }  // namespace
