@@ -368,11 +368,7 @@ void DECREASETIME(Comkit& ck) {
   }
 }
 
-bool EXIST(std::string_view name) {
-  if (name.empty()) return false;
-  struct stat st;
-  return stat(resolve_path(name).c_str(), &st) == 0;
-}
+bool EXIST(std::string_view name) { return file_exists(name); }
 
 std::string CHANGECASE(std::string_view text) {
   std::string out(text);

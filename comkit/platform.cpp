@@ -189,12 +189,16 @@ std::string resolve_path(std::string_view name) {
   return out;
 }
 
+bool names_no_file(std::string_view name) { return name.empty() || name.find('\0') != std::string_view::npos; }
+
 bool file_exists(std::string_view name) {
+  if (names_no_file(name)) return false;
   struct stat st;
   return ::stat(resolve_path(name).c_str(), &st) == 0;
 }
 
 bool delete_file(std::string_view name) {
+  if (names_no_file(name)) return false;
   std::string p = resolve_path(name);
   return ::unlink(p.c_str()) == 0;
 }
@@ -220,6 +224,7 @@ std::string dos_to_linux_path(std::string_view path) {
 }
 
 std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
+  if (names_no_file(name)) return std::nullopt;
   std::string path = resolve_path(name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -275,6 +280,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 }
 
 TextFile TextFile::create(std::string_view name) {
+  if (names_no_file(name)) throw RunTimeError(2, "no such file name");
   TextFile f;
   f.name_ = resolve_path(name);
   f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -283,6 +289,7 @@ TextFile TextFile::create(std::string_view name) {
 }
 
 TextFile TextFile::open_append(std::string_view name) {
+  if (names_no_file(name)) throw RunTimeError(2, "no such file name");
   TextFile f;
   f.name_ = resolve_path(name);
   f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -93,6 +93,8 @@ class Rng {
 // regard to case (directory parts of `name` are matched the same way); when
 // none exists, `name` itself, so that a new file gets the name given.
 std::string resolve_path(std::string_view name);
+// A name holding a NUL byte (from a damaged record) names no file at all.
+bool names_no_file(std::string_view name);
 bool file_exists(std::string_view name);
 // Deletes the file if it exists; true when something was deleted.
 bool delete_file(std::string_view name);

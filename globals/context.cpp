@@ -15,12 +15,10 @@ void say_yellow(Context& ctx, std::string_view text) { comkit::DISPLAY(ctx, 0, 1
   comkit::HALT(4);
 }
 
-// Reads the single record of a one-record file; false when the file is
-// missing, or too short for its record (reported, and left as it is).
+// Reads the single record of an open one-record file. A file too short for
+// its record is reported and left as it is: false, the built-in values stand in.
 template <class R>
-bool read_single(Context& ctx, std::string_view name, R& rec) {
-  RecordFile f;
-  if (!f.open(name, R::kSize)) return false;
+bool read_single(Context& ctx, const RecordFile& f, std::string_view name, R& rec) {
   if (f.read(0, rec)) return true;
   comkit::LOCALWRITELN(ctx, std::string(name) + " is too short for its record; using the built-in values.");
   rec = R{};
@@ -31,7 +29,11 @@ bool read_single(Context& ctx, std::string_view name, R& rec) {
 
 void GETCONFIG(Context& ctx, ConfigReader who) {
   if (comkit::file_exists("FARSPAN.DEF")) {
-    if (!read_single(ctx, "FARSPAN.DEF", ctx.DEFAULT)) ctx.DEFAULT = DFLTREC{};
+    // There but not to be opened (a directory, no permission) is an
+    // input/output failure, not a missing file.
+    RecordFile f;
+    if (!f.open("FARSPAN.DEF", DFLTREC::kSize)) throw comkit::RunTimeError(5, "cannot open FARSPAN.DEF");
+    read_single(ctx, f, "FARSPAN.DEF", ctx.DEFAULT);
   } else {
     ctx.DEFAULT = DFLTREC{};
     RecordFile f;
@@ -40,7 +42,8 @@ void GETCONFIG(Context& ctx, ConfigReader who) {
   }
   if (who == ConfigReader::Daily) return;
   ctx.CONFIGDATA = CONFIGREC{};
-  if (!read_single(ctx, "FARSPAN.CFG", ctx.CONFIGDATA)) {
+  RecordFile cfg;
+  if (!cfg.open("FARSPAN.CFG", CONFIGREC::kSize) || !read_single(ctx, cfg, "FARSPAN.CFG", ctx.CONFIGDATA)) {
     // Nothing is written: the built-in values stand in for a missing file.
     ctx.CONFIGDATA.DATAPATH = "C:\\QUICKBBS\\FARSPAN";
     ctx.CONFIGDATA.BBS = "QBBS";

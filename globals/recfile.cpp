@@ -30,8 +30,12 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 
 bool RecordFile::open(std::string_view name, size_t record_size, Open how) {
   close();
-  path_ = comkit::resolve_path(name);
   size_ = record_size;
+  if (comkit::names_no_file(name)) {
+    if (how != Open::Existing) throw comkit::RunTimeError(2, "no such file name");
+    return false;
+  }
+  path_ = comkit::resolve_path(name);
   int flags = O_RDWR | O_CLOEXEC;
   if (how == Open::Create) flags |= O_CREAT;
   if (how == Open::Truncate) flags |= O_CREAT | O_TRUNC;
