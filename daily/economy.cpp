@@ -24,10 +24,7 @@ constexpr int kLastInnerPlanet = 149;  // planets kept populated whoever holds t
 constexpr int kLastTaxedCaptain = 98;
 const std::string kDashes(76, '-');
 
-int32_t to32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+constexpr auto to32 = globals::saturate_longint;
 
 int32_t draw(DailyContext& ctx, uint32_t n) { return static_cast<int32_t>(ctx.rng.random(n)); }
 

@@ -25,8 +25,7 @@ globals::LOTOREC ticket_at(const std::vector<uint8_t>& bytes, size_t n) {
 }
 
 int32_t add_money(int32_t money, int64_t amount) {
-  return static_cast<int32_t>(std::clamp<int64_t>(money + amount, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return globals::saturate_longint(money + amount);
 }
 
 }  // namespace

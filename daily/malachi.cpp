@@ -16,10 +16,7 @@ constexpr int kEmpire = 2;          // captain record of the empire
 constexpr int kFirstTarget = 150;   // the empire spreads from here upward
 constexpr int kDaysPerSeizure = 10;
 
-int32_t plus(int32_t a, int32_t b) {
-  const int64_t s = static_cast<int64_t>(a) + b;
-  return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s);
-}
+int32_t plus(int32_t a, int32_t b) { return globals::saturate_longint(static_cast<int64_t>(a) + b); }
 
 // The news of a seizure from planet's former holder.
 void seizure_news(DailyContext& ctx, const globals::PLANETREC& planet) {

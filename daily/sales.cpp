@@ -46,7 +46,7 @@ void SPECIAL_SALES(DailyContext& ctx) {
       if (p.PRICELIST[item] > BASEPRICE[item]) p.PRICELIST[item] = BASEPRICE[item] / 2;
     } else {
       const int64_t doubled = static_cast<int64_t>(p.PRICELIST[item]) * 2;
-      p.PRICELIST[item] = static_cast<int32_t>(std::clamp<int64_t>(doubled, INT32_MIN, INT32_MAX));
+      p.PRICELIST[item] = globals::saturate_longint(doubled);
     }
     ctx.PLANETFILE.write(n, p);
     SALESNOTICE(ctx);

@@ -137,7 +137,7 @@ void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n) {
 int32_t CARRIED(const Context& ctx) {
   int64_t sum = 0;
   for (int32_t c : ctx.CURRENTPLYR.COMMODITIES) sum += c;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+  return saturate_longint(sum);
 }
 
 void INITDEBRIS(Context& ctx) {

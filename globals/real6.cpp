@@ -105,27 +105,22 @@ double Real6::to_double() const {
   return p.neg ? -v : v;
 }
 
-namespace {
-constexpr int64_t kLongMax = std::numeric_limits<int32_t>::max();
-constexpr int64_t kLongMin = std::numeric_limits<int32_t>::min();
-}  // namespace
-
 int64_t Real6::trunc() const {
   Parts p = unpack(bytes_);
   if (p.mant == 0) return 0;
   int64_t mag;
   if (p.exp >= 0) {
-    mag = p.exp > 23 ? kLongMax + 1 : static_cast<int64_t>(p.mant << p.exp);
+    mag = p.exp > 23 ? int64_t{INT32_MAX} + 1 : static_cast<int64_t>(p.mant << p.exp);
   } else {
     mag = -p.exp >= 64 ? 0 : static_cast<int64_t>(p.mant >> (-p.exp));
   }
-  return std::clamp(p.neg ? -mag : mag, kLongMin, kLongMax);
+  return saturate_longint(p.neg ? -mag : mag);
 }
 
 int64_t Real6::round() const {
   double v = std::round(to_double());
-  if (v >= static_cast<double>(kLongMax)) return kLongMax;
-  if (v <= static_cast<double>(kLongMin)) return kLongMin;
+  if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (v <= static_cast<double>(INT32_MIN)) return INT32_MIN;
   return static_cast<int64_t>(v);
 }
 

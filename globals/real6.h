@@ -11,6 +11,13 @@
 
 namespace globals {
 
+// The programs' whole numbers are longints (32-bit): a sum or product that
+// would leave their range (only damaged records produce one) stops at the
+// nearest limit instead of wrapping.
+constexpr int32_t saturate_longint(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 class Real6 {
  public:
   // Byte 0: exponent biased by 129 (0 means the value 0); bytes 1..5: the
