@@ -102,5 +102,9 @@ void GETDORINFO(Comkit& ck, std::string_view path);
 // The Linux directory a stored DOS-style directory names (for file access;
 // messages keep showing the stored text).
 std::string host_dir(std::string_view dos_dir);
+// "Dorinfo1.def" in a BBS directory as stored: the name follows a backslash
+// unless the directory ends in one (so an empty directory names the root),
+// as a path of this system.
+std::string dropfile_path(std::string_view dos_dir);
 
 }  // namespace comkit

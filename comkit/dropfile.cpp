@@ -105,6 +105,11 @@ std::string FIXPATH(Comkit& ck, std::string_view path) {
   return p + "\\";
 }
 
+std::string dropfile_path(std::string_view dos_dir) {
+  const bool ends_in_backslash = !dos_dir.empty() && dos_dir.back() == '\\';
+  return dos_to_linux_path(std::string(dos_dir) + (ends_in_backslash ? "" : "\\") + "Dorinfo1.def");
+}
+
 void GETDORINFO(Comkit& ck, std::string_view path) {
   std::string file = "dorinfo1.def";
   if (!path.empty()) file = linux_dir(FIXPATH(ck, path)) + file;

@@ -32,7 +32,7 @@ void add_backslash(DoorContext& ctx) {
 }  // namespace
 
 std::string drop_file_path(const DoorContext& ctx) {
-  return comkit::dos_to_linux_path(ctx.CONFIGDATA.DATAPATH.str()) + "Dorinfo1.def";
+  return comkit::dropfile_path(ctx.CONFIGDATA.DATAPATH.str());
 }
 
 void TITLESCN(DoorContext& ctx) {

@@ -44,20 +44,10 @@ std::string STRIP(const std::string& cells) { return cells.substr(0, cells.find(
 
 bool is_upper_r(const std::string& arg) { return comkit::CHANGECASE(arg) == "-R"; }
 
-// The drop file of the configured BBS directory: the name goes after a
-// backslash unless the directory ends in one, so an empty directory names
-// the root, as it does for the door.
-std::string dropfile_in(const std::string& datapath) {
-  const bool ends_in_backslash = !datapath.empty() && datapath.back() == '\\';
-  return comkit::dos_to_linux_path(datapath + (ends_in_backslash ? "" : "\\") + "Dorinfo1.def");
-}
-
 void find_caller(globals::Context& ctx) {
   const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
-  // A NUL (a damaged configuration) would cut the name short and find the
-  // directory itself; no file is named so.
-  const bool nameable = datapath.find('\0') == std::string::npos;
-  if (nameable && comkit::file_exists(dropfile_in(datapath))) {
+  // A damaged path (one holding a NUL) names no file, so the menu still runs.
+  if (comkit::file_exists(comkit::dropfile_path(datapath))) {
     comkit::LOCALWRITELN(ctx, "Fossil Active");
     comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + datapath);
     comkit::GETDORINFO(ctx, datapath);
