@@ -271,7 +271,11 @@ std::unique_ptr<Line> make_stdio_line(const LineOptions& options) {
   return std::make_unique<FdLine>(c);
 }
 
-std::unique_ptr<Line> make_socket_line(int fd, const LineOptions& options) {
+namespace {
+
+// A caller on a line of its own (socket, serial): the sysop's screen is
+// standard output, and the keyboard is standard input while it is a terminal.
+FdLineConfig remote_with_console(int fd, const LineOptions& options) {
   FdLineConfig c;
   c.remote_in = fd;
   c.remote_out = fd;
@@ -280,7 +284,13 @@ std::unique_ptr<Line> make_socket_line(int fd, const LineOptions& options) {
   c.keyboard_raw = true;
   c.local_utf8 = locale_is_utf8();
   c.options = options;
-  return std::make_unique<FdLine>(c);
+  return c;
+}
+
+}  // namespace
+
+std::unique_ptr<Line> make_socket_line(int fd, const LineOptions& options) {
+  return std::make_unique<FdLine>(remote_with_console(fd, options));
 }
 
 std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOptions& options,
@@ -303,16 +313,9 @@ std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOpti
     t.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &t);
   }
-  FdLineConfig c;
-  c.remote_in = fd;
-  c.remote_out = fd;
+  FdLineConfig c = remote_with_console(fd, options);
   c.own_remote = true;
   c.serial = true;
-  c.local_out = STDOUT_FILENO;
-  c.local_in = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
-  c.keyboard_raw = true;
-  c.local_utf8 = locale_is_utf8();
-  c.options = options;
   c.options.telnet = false;
   return std::make_unique<FdLine>(c);
 }
