@@ -29,21 +29,25 @@ const char* env(const char* name) {
   return (v && *v) ? v : nullptr;
 }
 
-// "YYYY-MM-DD HH:MM:SS" as seconds of a clock that knows no time zone.
+// "YYYY-MM-DD HH:MM:SS" as seconds of the programs' clock.
 std::optional<int64_t> parse_moment(const char* text) {
-  std::tm tm{};
   int y, mo, d, h, mi, s;
   if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return std::nullopt;
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  return static_cast<int64_t>(timegm(&tm));
+  return clock_seconds(y, mo, d, h, mi, s);
 }
 
 }  // namespace
+
+int64_t clock_seconds(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return static_cast<int64_t>(timegm(&tm));
+}
 
 Hooks Hooks::from_environment() {
   Hooks h;

@@ -35,6 +35,10 @@ struct DateTime {
   int day_of_week = 1;  // 0 Sunday .. 6 Saturday
 };
 
+// A date and time as seconds of the programs' clock (which knows no time
+// zone): the form FARSPAN_NOW is read into.
+int64_t clock_seconds(int year, int month, int day, int hour, int minute, int second);
+
 // The test hooks, read once from the environment.
 struct Hooks {
   bool nodelay = false;               // FARSPAN_NODELAY=1

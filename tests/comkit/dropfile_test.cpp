@@ -8,6 +8,7 @@
 #include "tests/support/support.h"
 
 using namespace comkit;
+using comkit_test::exit_code;
 using comkit_test::Unit;
 using testing_support::TempDir;
 
@@ -17,16 +18,6 @@ std::string lines(std::initializer_list<std::string> ls, const std::string& end 
   std::string s;
   for (const auto& l : ls) s += l + end;
   return s;
-}
-
-template <class F>
-int exit_code(F&& f) {
-  try {
-    f();
-  } catch (const ProgramExit& e) {
-    return e.code;
-  }
-  return -1;
 }
 
 const std::initializer_list<std::string> kTwelve = {

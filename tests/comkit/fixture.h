@@ -19,6 +19,17 @@ inline comkit::Clock clock_at(int64_t seconds) {
   return comkit::Clock(comkit::Hooks{.nodelay = true, .seed = std::nullopt, .start_time = seconds, .clock_rate = 0.001});
 }
 
+// The exit code with which f ends the program; -1 when it returns.
+template <class F>
+int exit_code(F&& f) {
+  try {
+    f();
+  } catch (const comkit::ProgramExit& e) {
+    return e.code;
+  }
+  return -1;
+}
+
 struct Unit {
   comkit::Comkit ck;
   comkit::MemoryLine* line;

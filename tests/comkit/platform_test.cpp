@@ -77,7 +77,7 @@ TEST(Platform, TextFilesAppendWholePieces) {
 
 TEST(Platform, ClockStartsAtTheHookAndRunsAtItsRate) {
   Hooks h;
-  h.start_time = 636249600 + 9 * 3600 + 5 * 60 + 7;  // 1990-03-01 09:05:07
+  h.start_time = clock_seconds(1990, 3, 1, 9, 5, 7);
   Clock c(h);
   DateTime t = c.now();
   EXPECT_EQ(t.year, 1990);

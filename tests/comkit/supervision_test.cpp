@@ -6,19 +6,10 @@
 #include "fixture.h"
 
 using namespace comkit;
+using comkit_test::exit_code;
 using comkit_test::Unit;
 
 namespace {
-
-template <class F>
-int exit_code(F&& f) {
-  try {
-    f();
-  } catch (const ProgramExit& e) {
-    return e.code;
-  }
-  return -1;
-}
 
 TEST(TimeLimit, OneMinuteEndsAtTheFirstCheck) {
   Unit u;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -16,17 +15,6 @@
 #include "utility/logs.h"
 
 namespace {
-
-int64_t moment(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  return static_cast<int64_t>(timegm(&tm));
-}
 
 // A context whose clock stands at the given moment (give or take the test's
 // own run time), working in a temporary directory.
@@ -45,7 +33,7 @@ class LogsTest : public ::testing::Test {
   void TearDown() override { ASSERT_EQ(::chdir(old_dir.c_str()), 0); }
   void set_clock(int y, int mo, int d, int h, int mi, int s) {
     comkit::Hooks hooks;
-    hooks.start_time = moment(y, mo, d, h, mi, s);
+    hooks.start_time = comkit::clock_seconds(y, mo, d, h, mi, s);
     ctx.clock = comkit::Clock(hooks);
   }
 
