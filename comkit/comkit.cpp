@@ -370,6 +370,20 @@ void DECREASETIME(Comkit& ck) {
 
 bool EXIST(std::string_view name) { return file_exists(name); }
 
+std::optional<int64_t> parse_decimal(std::string_view text) {
+  constexpr int64_t kCap = 1000000000000;
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = std::min(value * 10 + (text[i] - '0'), kCap);
+  }
+  return negative ? -value : value;
+}
+
 std::string CHANGECASE(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = upcase(c);

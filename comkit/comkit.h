@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,10 @@ void CHKCONNECT(Comkit& ck);
 void DECREASETIME(Comkit& ck);
 bool EXIST(std::string_view name);
 std::string CHANGECASE(std::string_view text);
+// A decimal whole number: an optional sign, then digits and nothing else;
+// nullopt for any other text. A magnitude beyond 10^12 reads as 10^12,
+// far outside every range the programs accept.
+std::optional<int64_t> parse_decimal(std::string_view text);
 std::string FIXPATH(Comkit& ck, std::string_view path);
 void GETDORINFO(Comkit& ck, std::string_view path);
 // The Linux directory a stored DOS-style directory names (for file access;

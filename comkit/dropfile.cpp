@@ -23,20 +23,10 @@ std::string cut(std::string_view text, size_t width) { return std::string(text.s
 // digits and nothing after. Anything else, or a value an integer cannot
 // hold, gives 0.
 int16_t number(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return 0;
-  long value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 + (text[i] - '0');
-    if (value > 32768) return 0;
-  }
-  if (negative) value = -value;
-  if (value > SHRT_MAX || value < SHRT_MIN) return 0;
-  return static_cast<int16_t>(value);
+  const size_t start = std::min(text.find_first_not_of(' '), text.size());
+  const std::optional<int64_t> value = parse_decimal(text.substr(start));
+  if (!value || *value > SHRT_MAX || *value < SHRT_MIN) return 0;
+  return static_cast<int16_t>(*value);
 }
 
 std::string joined(const std::string& first, const std::string& last) {

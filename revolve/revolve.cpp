@@ -23,21 +23,6 @@ constexpr int kSpinRow = 7, kSpinColumn = 3;
 
 PLANETREC& planet(RevolveContext& ctx, int p) { return ctx.PLANETS[static_cast<size_t>(p)]; }
 
-// A whole decimal number: an optional sign and digits, nothing else. Values
-// too long for the count are only ever "100 or more".
-std::optional<long> whole_number(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  long value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = std::min(value * 10 + (text[i] - '0'), 1000000L);
-  }
-  return negative ? -value : value;
-}
-
 std::string width(long value, int columns) {
   std::string s = std::to_string(value);
   if (static_cast<int>(s.size()) < columns) s.insert(0, static_cast<size_t>(columns) - s.size(), ' ');
@@ -95,7 +80,7 @@ void MALACHI_HOME(RevolveContext& ctx) {
 Args parse_args(const std::vector<std::string>& args) {
   Args out;
   if (!args.empty()) {
-    std::optional<long> n = whole_number(args[0]);
+    std::optional<int64_t> n = comkit::parse_decimal(args[0]);
     if (n) out.loops = *n >= 100 ? 99 : (*n <= 0 ? 1 : static_cast<int>(*n));
   }
   for (size_t i = 0; i < args.size() && i < 2; ++i)
