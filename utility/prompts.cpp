@@ -1,7 +1,6 @@
 #include "utility/prompts.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "utility/logs.h"
 
