@@ -1,9 +1,10 @@
-# One static library per folder, from every .cpp in it but main.cpp, and the
-# folder's program (if it has a main.cpp) linking that library.
+# One static library per folder, from every .cpp in it and its subfolders but
+# the folder's main.cpp, and the folder's program (if it has a main.cpp)
+# linking that library.
 function(farspan_library name)
   cmake_parse_arguments(ARG "" "PROGRAM" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "comkit/session.h"
-#include "door/door.h"
+#include "door/call/call.h"
 
 int main(int argc, char** argv) {
   auto parsed = comkit::parse_session_args(argc, argv);
@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     return door::kCarrierLost;
   }
   door::DoorContext ctx;
-  return door::RUNDOOR(ctx, parsed.options);
+  return door::call::RUNDOOR(ctx, parsed.options);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "comkit/comkit.h"
@@ -97,6 +98,19 @@ void FPLAYER2(Context& ctx, uint8_t n);
 void GETPLANETINFO(Context& ctx, uint16_t n);
 void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n);
 int32_t CARRIED(const Context& ctx);
+
+// Records that another node may change too (a planet; a captain other than
+// the caller) are changed by read-modify-write: the record is read from the
+// file as it is now, `change` applies the change to it and returns true (or
+// returns false to leave it unchanged, for example when a stock has run out
+// meanwhile), and the whole record is written back. `rec` receives the record
+// as it is in the file afterwards, changed or not. The in-memory summaries
+// follow as UPDATEPLANET and UPDATEPLAYER keep them (PLANETDATA not at all:
+// a change of owner or race updates it itself). Returns whether the change
+// was written. Every change meant for the file belongs inside `change`: `rec`
+// is refreshed from the file, so what was changed in it beforehand is lost.
+bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool(PLANETREC&)>& change);
+bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change);
 
 void INITDEBRIS(Context& ctx);
 void INITMINES(Context& ctx);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,19 @@ long TempDir::size(const std::string& name) const {
   std::error_code ec;
   auto n = fs::file_size(file(name), ec);
   return ec ? -1 : static_cast<long>(n);
+}
+
+ScopedChdir::ScopedChdir(const std::string& dir) {
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) throw std::runtime_error("getcwd failed");
+  previous_ = buf;
+  if (::chdir(dir.c_str()) != 0) throw std::runtime_error("cannot enter " + dir);
+}
+
+ScopedChdir::~ScopedChdir() {
+  // A failure is left for the next directory change to report: a destructor
+  // has nowhere to say it.
+  (void)!::chdir(previous_.c_str());
 }
 
 std::string program_path(const std::string& program) { return std::string(FARSPAN_BIN_DIR) + "/" + program; }

@@ -30,6 +30,18 @@ class TempDir {
   std::string path_;
 };
 
+// Makes a directory the current one while it lives.
+class ScopedChdir {
+ public:
+  explicit ScopedChdir(const std::string& dir);
+  ~ScopedChdir();
+  ScopedChdir(const ScopedChdir&) = delete;
+  ScopedChdir& operator=(const ScopedChdir&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 struct RunResult {
   int exit_code = -1;  // -1: killed by a signal or timed out
   std::string out;     // standard output

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "comkit/session.h"
-#include "door/door.h"
-#include "door/galcom.h"
-#include "door/sectormenu.h"
+#include "door/call/call.h"
+#include "door/galcom/galcom.h"
+#include "door/sector/sector.h"
 #include "utility/files.h"
 #include "utility/logs.h"
 #include "utility/prompts.h"
 
-namespace door {
+namespace door::call {
 
 using comkit::CRLF;
 using comkit::CURSORPOS;
@@ -187,12 +187,12 @@ void STARTUP(DoorContext& ctx) {
     DISPLAY(ctx, 0, kYellow, 0, "Welcome Fellow SYSOP, You've been granted great abilities, use them wisely!");
   // 22.
   if (ctx.CURRENTPLYR.TURNS > 0) {
-    SECTORMENU(ctx);
+    sector::SECTORMENU(ctx);
   } else {
     CRLF(ctx);
     DISPLAY(ctx, 0, kCyan, 0, "You have NO TURNS left for Today! Do you wish to use the GALCOM ");
     SDISPLAY(ctx, 0, kCyan, 0, "Telecom services however? [y/N] ");
-    if (utility::YES_NO(ctx) == "Y") ENTER_BBS(ctx);
+    if (utility::YES_NO(ctx) == "Y") galcom::ENTER_BBS(ctx);
   }
   // 23.
   utility::WRITESYSOP(ctx, "GAME COMPLETED NORMALLY", 1);
@@ -252,4 +252,4 @@ int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session) {
   return code;
 }
 
-}  // namespace door
+}  // namespace door::call

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
+#include "door/call/call.h"
 #include "utility/prompts.h"
 
-namespace door {
+namespace door::call {
 
 using comkit::CRLF;
 using comkit::DISPLAY;
@@ -192,4 +192,4 @@ void GETPLAYERS(DoorContext& ctx) {
   globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
 }
 
-}  // namespace door
+}  // namespace door::call

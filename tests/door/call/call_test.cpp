@@ -353,7 +353,7 @@ TEST_F(DoorTest, DosStyleDataPathNamesADriveDirectory) {
   EXPECT_NE(r.out.find("ZED, Your Crew Awaits!"), std::string::npos);
 }
 
-TEST_F(DoorTest, SectorMenuCarriesOutHelpToggleAndStatus) {
+TEST_F(DoorTest, SectorMenuShowsTheStatusReport) {
   add_captain(5, "BOB");
   save();
   RunResult r = run(" X?!I Q");

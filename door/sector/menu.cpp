@@ -1,13 +1,13 @@
 // The sector menu's loop with the commands that need no other part of the
 // game yet: quit, help, status and the terminal-type toggle. Every other key
 // does nothing for now.
-#include "door/sectormenu.h"
+#include "door/sector/sector.h"
 
 #include <string>
 
 #include "utility/prompts.h"
 
-namespace door {
+namespace door::sector {
 
 using comkit::CRLF;
 using comkit::DISPLAY;
@@ -88,4 +88,4 @@ void SECTORMENU(DoorContext& ctx) {
   }
 }
 
-}  // namespace door
+}  // namespace door::sector

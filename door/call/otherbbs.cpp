@@ -2,10 +2,10 @@
 // 1 plain IBM graphics.
 #include <string>
 
-#include "door/door.h"
+#include "door/call/call.h"
 #include "utility/prompts.h"
 
-namespace door {
+namespace door::call {
 
 void RBBS_INFO(DoorContext& ctx) {
   std::string path = ctx.CONFIGDATA.DATAPATH.str();
@@ -19,4 +19,4 @@ void RBBS_INFO(DoorContext& ctx) {
   if (auto value = utility::parse_longint(utility::LTRIM(graphics))) ctx.ANSI = *value == 2 ? 1 : 0;
 }
 
-}  // namespace door
+}  // namespace door::call

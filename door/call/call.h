@@ -1,0 +1,47 @@
+// A call of the door from the moment the BBS hands the caller over: start-up,
+// the captain log-in, and the one exit path through which every call ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "comkit/ending.h"
+#include "door/door.h"
+
+namespace door::call {
+
+// The whole call: the caller's line, start-up, play, and the exit handler.
+// Returns the process exit code.
+int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session);
+
+// --- start-up and shutdown ---
+void STARTUP(DoorContext& ctx);
+// The exit handler: reports the ending on the local console, closes the
+// files and returns the process exit code.
+int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending);
+void TERMINATE(DoorContext& ctx, uint8_t kind);
+void TITLESCN(DoorContext& ctx);
+void TITLESCN2(DoorContext& ctx);
+void DOORINFO(DoorContext& ctx);
+// DATAPATH + "Dorinfo1.def" as a path of this system.
+std::string drop_file_path(const DoorContext& ctx);
+void SYSOPCHECK(DoorContext& ctx);
+void PATCH(DoorContext& ctx);
+void FEATURECHK(DoorContext& ctx);
+void SHOWSALES(DoorContext& ctx);
+[[noreturn]] void SAYDEAD(DoorContext& ctx);
+
+// --- the RBBS drop-file rule ---
+void RBBS_INFO(DoorContext& ctx);
+
+// --- captain log-in ---
+void GETPLAYERS(DoorContext& ctx);
+std::string PLAYDATE(const DoorContext& ctx);
+void WELCOMEBACK(DoorContext& ctx);
+void GETNEWPLAYER(DoorContext& ctx);
+// Chooses the record of a new captain; false when the universe is full.
+bool SETNEW(DoorContext& ctx);
+void INITNEWPLYR(DoorContext& ctx);
+bool CHECKNAME(DoorContext& ctx, const std::string& alias);
+
+}  // namespace door::call

@@ -1,0 +1,13 @@
+// Entry points of the planets that are not built yet: each returns at once.
+#include "door/planet/planet.h"
+
+namespace door::planet {
+
+void PMENU(DoorContext&) {}
+void MAINTAINCE(DoorContext&) {}
+void MANAGEMENT(DoorContext&) {}
+void SETPRODUCES(DoorContext&) {}
+void INVASION(DoorContext&) {}
+void COLONIZE(DoorContext&) {}
+
+}  // namespace door::planet

@@ -1,0 +1,30 @@
+// Planets: landing and the planet menu, the repair yard, the management of
+// one's own planets, invasion and colonising.
+#pragma once
+
+#include <cstdint>
+
+#include "door/door.h"
+
+namespace door::planet {
+
+// --- landing and the planet menu ---
+// Command L of the sector menu: the landing permission, then the planet menu.
+void PMENU(DoorContext& ctx);
+
+// --- maintenance and management ---
+// The repair yard of planet 0.
+void MAINTAINCE(DoorContext& ctx);
+// The control facility menu of the caller's own planet.
+void MANAGEMENT(DoorContext& ctx);
+// Asks for and sets PLANETINFO's production type, in memory only: the caller
+// writes the planet.
+void SETPRODUCES(DoorContext& ctx);
+
+// --- invasion and colonising ---
+// Command B of the sector menu.
+void INVASION(DoorContext& ctx);
+// Command E of the sector menu; also taken by INVASION for a lost colony.
+void COLONIZE(DoorContext& ctx);
+
+}  // namespace door::planet

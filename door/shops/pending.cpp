@@ -1,0 +1,29 @@
+// Entry points of trade that are not built yet: each returns at once.
+#include "door/shops/shops.h"
+
+namespace door::shops {
+
+void BUYENGINE(DoorContext&) {}
+void BUYWEAPONS(DoorContext&) {}
+void BUYCRUISER(DoorContext&) {}
+void BUYFREIGHTER(DoorContext&) {}
+void PCARRIERS(DoorContext&) {}
+void ADDSHIELDS(DoorContext&) {}
+void BUYMINES(DoorContext&) {}
+
+void HIRECOLONISTS(DoorContext&) {}
+void HIRETROOPS(DoorContext&) {}
+
+void SELL(DoorContext&) {}
+void SELLRAW(DoorContext&) {}
+void HARVEST(DoorContext&) {}
+void JUNKYARD(DoorContext&) {}
+
+void BUYING(DoorContext&) {}
+void LISTCOMMODITY(DoorContext&) {}
+
+void TRADE(DoorContext&) {}
+void JETTISON(DoorContext&) {}
+void PORTING(DoorContext&) {}
+
+}  // namespace door::shops

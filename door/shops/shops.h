@@ -1,0 +1,41 @@
+// Trade as the captain meets it: the shipyard, the hiring offices, selling,
+// the junkyard and raw materials, the commodity market, the travelling
+// merchants, jettisoning cargo and the cargo company.
+#pragma once
+
+#include "door/door.h"
+
+namespace door::shops {
+
+// --- the shipyard (keys of the planet menu) ---
+void BUYENGINE(DoorContext& ctx);     // E
+void BUYWEAPONS(DoorContext& ctx);    // W
+void BUYCRUISER(DoorContext& ctx);    // C
+void BUYFREIGHTER(DoorContext& ctx);  // F
+void PCARRIERS(DoorContext& ctx);     // P
+void ADDSHIELDS(DoorContext& ctx);    // A
+void BUYMINES(DoorContext& ctx);      // D
+
+// --- hiring ---
+void HIRECOLONISTS(DoorContext& ctx);  // 1
+void HIRETROOPS(DoorContext& ctx);     // 2
+
+// --- selling, the junkyard and raw materials ---
+void SELL(DoorContext& ctx);      // S
+void SELLRAW(DoorContext& ctx);   // M
+void HARVEST(DoorContext& ctx);   // H
+void JUNKYARD(DoorContext& ctx);  // J
+
+// --- the commodity market ---
+void BUYING(DoorContext& ctx);         // B
+void LISTCOMMODITY(DoorContext& ctx);  // R
+
+// --- in space ---
+// One merchant visit, once the captain has accepted the merchant's hail.
+void TRADE(DoorContext& ctx);
+// Command J of the sector menu.
+void JETTISON(DoorContext& ctx);
+// Command P of the sector menu: goods sent to another captain.
+void PORTING(DoorContext& ctx);
+
+}  // namespace door::shops

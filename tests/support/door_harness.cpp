@@ -1,0 +1,113 @@
+#include "tests/support/door_harness.h"
+
+#include <stdexcept>
+
+#include "utility/files.h"
+
+namespace testing_support {
+
+globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias) {
+  globals::PLAYREC& p = u.players.at(static_cast<size_t>(n));
+  p.NAME = "JOHN SMITH";
+  p.ALIAS = alias;
+  p.LASTPLAY = "2/28/24";
+  p.XLOC = 10;
+  p.YLOC = 20;
+  p.TURNS = 30;
+  p.MONEY = 1234;
+  p.CRUISERS = 100;
+  p.FREIGHTERS = 1;
+  p.ENGINETYPE = 1;
+  p.ENG_EFFECT = 100;
+  p.WEAPON_EFFECT = 100;
+  p.RACE = 3;
+  return p;
+}
+
+namespace {
+
+MiniUniverse written(const TempDir& dir, const MiniUniverse& u) {
+  write_universe(dir, u);
+  return u;
+}
+
+}  // namespace
+
+DoorHarness::DoorHarness(const MiniUniverse& u) : DoorHarness(u, Options{}) {}
+
+DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
+    : cd_((written(dir_, u), dir_.path())), ctx_(std::make_unique<door::DoorContext>()), remote_(o.remote) {
+  door::DoorContext& c = *ctx_;
+  c.hooks = comkit::Hooks{.nodelay = true, .seed = o.seed, .start_time = o.now, .clock_rate = o.clock_rate};
+  c.clock = comkit::Clock(c.hooks);
+  c.rng = comkit::Rng(c.hooks);
+  auto line = std::make_unique<comkit::MemoryLine>(std::string(), !o.remote);
+  line->mirror = !o.remote;  // a remote caller's copy would hide the sysop-only lines
+  line_ = line.get();
+  c.line = std::move(line);
+  c.LOCAL = !o.remote;
+  c.ANSI = static_cast<uint8_t>(o.ansi);
+  c.TIMEREMAINING = static_cast<int16_t>(o.minutes);
+  c.USERFIRST = "JOHN";
+  c.USERLAST = "SMITH";
+  c.USERNAME = "JOHN SMITH";
+
+  const int code = run([](door::DoorContext& ctx) {
+    globals::INITPLAYERS(ctx);
+    globals::INITPLANETS(ctx);
+    ctx.FILEOPEN = true;
+    globals::INITDEBRIS(ctx);
+    globals::INITRACES(ctx);
+    globals::INITMINES(ctx);
+    utility::TEAMINIT(ctx);
+  });
+  if (code != -1) throw std::runtime_error("the universe did not load: exit code " + std::to_string(code));
+  take();
+  take_local();
+  c.CURRENTBACK = 0;
+  c.CURRENTFORE = 15;
+  c.CURRENTBLINKIT = 0;
+}
+
+DoorHarness::~DoorHarness() = default;
+
+void DoorHarness::play_as(int n) {
+  door::DoorContext& c = *ctx_;
+  c.PLAYERNUM = static_cast<int16_t>(n);
+  if (!c.PLAYERS.read(static_cast<size_t>(n), c.CURRENTPLYR)) throw std::runtime_error("no captain record");
+}
+
+int DoorHarness::run(const std::function<void(door::DoorContext&)>& f) {
+  int code = -1;
+  try {
+    f(*ctx_);
+  } catch (const comkit::ProgramExit& e) {
+    code = e.code;
+  }
+  ctx_->line->flush();
+  return code;
+}
+
+std::string DoorHarness::take() {
+  std::string& out = remote_ ? line_->remote_out : line_->local_out;
+  std::string s = std::move(out);
+  out.clear();
+  return s;
+}
+
+std::string DoorHarness::take_local() {
+  if (!remote_) return {};
+  std::string s = std::move(line_->local_out);
+  line_->local_out.clear();
+  return s;
+}
+
+globals::PLAYREC DoorHarness::player(int n) const {
+  return decode_all<globals::PLAYREC>(dir_.read("PLAYERS.DAT")).at(static_cast<size_t>(n));
+}
+
+globals::PLANETREC DoorHarness::planet(int n) const {
+  return decode_all<globals::PLANETREC>(dir_.read("PLANET.DAT")).at(static_cast<size_t>(n));
+}
+
+}  // namespace testing_support
