@@ -219,11 +219,12 @@ void CHANGE(DailyContext& ctx, int32_t& amount) {
   amount = to32(a);
 }
 
-// The night's unit price, BASE + Round(BASE × ((10000 − |AMOUNT|) / 10000)):
-// the share is taken first and then multiplied, each step chopped, so it
-// can come out one credit apart from the reset's setup::PRICED, which
-// multiplies first; both stay as they are, since the prices already stored
-// in every game were made by them. Only this one has a floor.
+// The night's unit price, BASE + Round(BASE × ((10000 − |AMOUNT|) / 10000))
+// in reals: the share is taken first and then multiplied, each step chopped.
+// The reset's setup::PRICED multiplies first and divides after, which often
+// ends one credit apart (250 at a demand of 19,940: 2 here, 1 there); each
+// program keeps its own order, so that both price as they always have. Only
+// this one has a floor.
 int32_t PRICED(int32_t AMOUNT, int32_t BASE) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(AMOUNT));
   const Real6 share = Real6(10000 - magnitude) / Real6(10000);

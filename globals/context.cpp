@@ -132,8 +132,8 @@ void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n) {
 }
 
 bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool(PLANETREC&)>& change) {
-  if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(201, "planet record " + std::to_string(n) + " out of range");
-  if (!ctx.PLANETFILE.read(static_cast<size_t>(n), rec)) throw comkit::RunTimeError(100, "PLANET.DAT is cut short");
+  if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
+  if (!ctx.PLANETFILE.read(static_cast<size_t>(n), rec)) throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
   const bool changed = change(rec);
   if (changed) UPDATEPLANET(ctx, rec, n);
   return changed;
@@ -141,7 +141,7 @@ bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool
 
 bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change) {
   if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
-    throw comkit::RunTimeError(201, "captain record " + std::to_string(n) + " out of range");
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
   if (!ctx.PLAYERS.read(static_cast<size_t>(n), rec)) rec = blank_player();
   const bool changed = change(rec);
   if (changed) UPDATEPLAYER(ctx, rec, n);

@@ -456,10 +456,10 @@ int32_t QUANITY(comkit::Rng& rng, int32_t base) {
   return static_cast<int32_t>(rng.random(2500)) - base;
 }
 
-// The reset's unit price, base + Round(base × (10000 − |amount|) / 10000):
-// multiplied first, then divided, so it can come out one credit apart from
-// the night's daily::PRICED, which takes the share first (see there). Each
-// program keeps its own order, as the prices of every stored game were made.
+// The reset's unit price, base + Round(base × (10000 − |amount|) / 10000)
+// in reals: multiplied first, then divided, so it often ends one credit
+// apart from the night's daily::PRICED, which takes the share first (see
+// there); each program keeps its own order.
 int32_t PRICED(int32_t amount, int32_t base) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(amount));
   const Real6 share = Real6(static_cast<int64_t>(base) * (10000 - magnitude)) / Real6(10000);
