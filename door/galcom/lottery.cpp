@@ -48,7 +48,7 @@ void BUYLOTTERY(DoorContext& ctx) {
   me.MONEY -= order.count * utility::kTicketPrice;
   globals::UPDATEPLAYER(ctx, me, ctx.PLAYERNUM);
 
-  globals::RecordFile lottery;
+  globals::RecordFile<globals::LOTOREC> lottery;
   utility::OPENLOTTERY(lottery);
   ctx.rng.randomize(ctx.clock);
   for (int32_t j = 1; j <= order.count; ++j) {
