@@ -24,6 +24,8 @@ std::string RTRIM(std::string_view text);
 // The game's screen clear (not the unit's).
 void CLEARSCREEN(globals::Context& ctx);
 int RND(globals::Context& ctx);
+// The same draw from a generator of its own.
+int RND(comkit::Rng& rng);
 int NEWRACE(comkit::Comkit& ck);
 int RACEADJUSTMENT(const globals::Context& ctx, int race);
 void SHOWSTATS(globals::Context& ctx, int n);
