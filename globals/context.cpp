@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace globals {
 
 namespace {
 
-void say_yellow(Context& ctx, std::string_view text) { comkit::DISPLAY(ctx, 0, 14, 0, text); }
-
-[[noreturn]] void refuse_damaged(Context& ctx, std::string_view file, size_t have, size_t need) {
-  say_yellow(ctx, std::string(file) + " is damaged (" + std::to_string(have) + " of " + std::to_string(need) +
-                      " records)! Please inform SYSOP!");
-  comkit::HALT(4);
-}
+void say_yellow(Context& ctx, std::string_view text) { comkit::DISPLAY(ctx, 0, comkit::colours::kYellow, 0, text); }
 
 // Reads the single record of an open one-record file. A file too short for
 // its record is reported and left as it is: false, the built-in values stand in.
 template <class R>
-bool read_single(Context& ctx, const RecordFile& f, std::string_view name, R& rec) {
+bool read_single(Context& ctx, const RecordFile<R>& f, std::string_view name, R& rec) {
   if (f.read(0, rec)) return true;
   comkit::LOCALWRITELN(ctx, std::string(name) + " is too short for its record; using the built-in values.");
   rec = R{};
@@ -27,23 +22,35 @@ bool read_single(Context& ctx, const RecordFile& f, std::string_view name, R& re
 
 }  // namespace
 
+void Context::report_fault(std::string_view text) { say_yellow(*this, text); }
+
+void refuse_data(Context& ctx, std::string_view text) {
+  ctx.report_fault(text);
+  comkit::HALT(kDataMissing);
+}
+
+void refuse_damaged(Context& ctx, std::string_view name, size_t have, size_t need) {
+  refuse_data(ctx, std::string(name) + " is damaged (" + std::to_string(have) + " of " + std::to_string(need) +
+                       " records)! Please inform SYSOP!");
+}
+
 void GETCONFIG(Context& ctx, ConfigReader who) {
-  if (comkit::file_exists("FARSPAN.DEF")) {
+  if (comkit::file_exists(kDefaultsFile.name)) {
     // There but not to be opened (a directory, no permission) is an
     // input/output failure, not a missing file.
-    RecordFile f;
-    if (!f.open("FARSPAN.DEF", DFLTREC::kSize)) throw comkit::RunTimeError(5, "cannot open FARSPAN.DEF");
-    read_single(ctx, f, "FARSPAN.DEF", ctx.DEFAULT);
+    RecordFile<DFLTREC> f;
+    if (!f.open(kDefaultsFile)) throw comkit::RunTimeError(comkit::kAccessDenied, "cannot open FARSPAN.DEF");
+    read_single(ctx, f, kDefaultsFile.name, ctx.DEFAULT);
   } else {
     ctx.DEFAULT = DFLTREC{};
-    RecordFile f;
-    f.open("FARSPAN.DEF", DFLTREC::kSize, RecordFile::Open::Truncate);
+    RecordFile<DFLTREC> f;
+    f.rewrite(kDefaultsFile);
     f.write(0, ctx.DEFAULT);
   }
   if (who == ConfigReader::Daily) return;
   ctx.CONFIGDATA = CONFIGREC{};
-  RecordFile cfg;
-  if (!cfg.open("FARSPAN.CFG", CONFIGREC::kSize) || !read_single(ctx, cfg, "FARSPAN.CFG", ctx.CONFIGDATA)) {
+  RecordFile<CONFIGREC> cfg;
+  if (!cfg.open(kConfigFile) || !read_single(ctx, cfg, kConfigFile.name, ctx.CONFIGDATA)) {
     // Nothing is written: the built-in values stand in for a missing file.
     ctx.CONFIGDATA.DATAPATH = "C:\\QUICKBBS\\FARSPAN";
     ctx.CONFIGDATA.BBS = "QBBS";
@@ -54,42 +61,32 @@ void GETCONFIG(Context& ctx, ConfigReader who) {
 void INITPLAYERS(Context& ctx) {
   comkit::CURSORPOS(ctx, 15, 15);
   say_yellow(ctx, "INITALIZING: <players.dat>");
-  if (!ctx.PLAYERS.open("PLAYERS.DAT", PLAYREC::kSize)) {
-    say_yellow(ctx, "PLAYER.DAT file missing! Please inform SYSOP!");
-    comkit::HALT(4);
-  }
-  size_t have = ctx.PLAYERS.count();
-  if (have < MAXPLYRS + 1) refuse_damaged(ctx, "PLAYERS.DAT", have, MAXPLYRS + 1);
-  for (int n = 0; n <= MAXPLYRS; ++n) {
-    ctx.PLAYERS.read(static_cast<size_t>(n), ctx.CURRENTPLYR);
-    const PLAYREC& p = ctx.CURRENTPLYR;
-    ctx.PLAYERDATA[static_cast<size_t>(n)] = summary_of(p);
-    if (n == 0) {
-      ctx.HORDEX = p.XLOC;
-      ctx.HORDEY = p.YLOC;
-    }
-  }
+  require_records(ctx, ctx.PLAYERS, kPlayersFile, MAXPLYRS + 1);
+  const std::vector<PLAYREC> players = ctx.PLAYERS.read_all(MAXPLYRS + 1);
+  for (size_t n = 0; n < players.size(); ++n) ctx.PLAYERDATA[n] = summary_of(players[n]);
+  ctx.HORDEX = players[0].XLOC;
+  ctx.HORDEY = players[0].YLOC;
+  // The records are read through CURRENTPLYR, which keeps the last one.
+  ctx.CURRENTPLYR = players.back();
   ctx.PLAYERNUM = 0;
 }
 
 void INITPLANETS(Context& ctx) {
   comkit::CURSORPOS(ctx, 15, 15);
   say_yellow(ctx, "INITALIZING: <planet.dat>");
-  if (!ctx.PLANETFILE.open("PLANET.DAT", PLANETREC::kSize)) {
-    say_yellow(ctx, "PLANET.DAT file missing! Please inform SYSOP!");
-    comkit::HALT(4);
+  require_records(ctx, ctx.PLANETFILE, kPlanetFile, MAXPLANET + 1);
+  const std::vector<PLANETREC> planets = ctx.PLANETFILE.read_all(MAXPLANET + 1);
+  for (size_t n = 0; n < planets.size(); ++n) {
+    const PLANETREC& p = planets[n];
+    MEMPLANET& m = ctx.PLANETDATA[n];
+    m.PL_NAME = p.NAME;
+    m.PL_XLOC = p.XLOC;
+    m.PL_YLOC = p.YLOC;
+    m.PL_CONTROL = p.CONTROL;
+    m.PL_RACE = p.RACE;
   }
-  size_t have = ctx.PLANETFILE.count();
-  if (have < MAXPLANET + 1) refuse_damaged(ctx, "PLANET.DAT", have, MAXPLANET + 1);
-  for (int n = 0; n <= MAXPLANET; ++n) {
-    ctx.PLANETFILE.read(static_cast<size_t>(n), ctx.PLANETINFO);
-    MEMPLANET& m = ctx.PLANETDATA[static_cast<size_t>(n)];
-    m.PL_NAME = ctx.PLANETINFO.NAME;
-    m.PL_XLOC = ctx.PLANETINFO.XLOC;
-    m.PL_YLOC = ctx.PLANETINFO.YLOC;
-    m.PL_CONTROL = ctx.PLANETINFO.CONTROL;
-    m.PL_RACE = ctx.PLANETINFO.RACE;
-  }
+  // The records are read through PLANETINFO, which keeps the last one.
+  ctx.PLANETINFO = planets.back();
 }
 
 void INITCURRENT(Context& ctx, uint8_t n) {
@@ -110,7 +107,7 @@ void INITCURRENT(Context& ctx, uint8_t n) {
 
 void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n) {
   if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
-    throw comkit::RunTimeError(201, "captain record " + std::to_string(n) + " out of range");
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
   ctx.PLAYERS.write(static_cast<size_t>(n), rec);
   MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(n)];
   m.PNAME = rec.NAME;
@@ -125,18 +122,18 @@ void FPLAYER2(Context& ctx, uint8_t n) {
 }
 
 void GETPLANETINFO(Context& ctx, uint16_t n) {
-  if (n > MAXPLANET) throw comkit::RunTimeError(201, "planet record " + std::to_string(n) + " out of range");
-  if (!ctx.PLANETFILE.read(n, ctx.PLANETINFO)) throw comkit::RunTimeError(100, "PLANET.DAT is cut short");
+  if (n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
+  if (!ctx.PLANETFILE.read(n, ctx.PLANETINFO)) throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
 }
 
 void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n) {
-  if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(201, "planet record " + std::to_string(n) + " out of range");
+  if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
   ctx.PLANETFILE.write(static_cast<size_t>(n), rec);
 }
 
 bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool(PLANETREC&)>& change) {
-  if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(201, "planet record " + std::to_string(n) + " out of range");
-  if (!ctx.PLANETFILE.read(static_cast<size_t>(n), rec)) throw comkit::RunTimeError(100, "PLANET.DAT is cut short");
+  if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
+  if (!ctx.PLANETFILE.read(static_cast<size_t>(n), rec)) throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
   const bool changed = change(rec);
   if (changed) UPDATEPLANET(ctx, rec, n);
   return changed;
@@ -144,7 +141,7 @@ bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool
 
 bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change) {
   if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
-    throw comkit::RunTimeError(201, "captain record " + std::to_string(n) + " out of range");
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
   if (!ctx.PLAYERS.read(static_cast<size_t>(n), rec)) rec = blank_player();
   const bool changed = change(rec);
   if (changed) UPDATEPLAYER(ctx, rec, n);
@@ -160,12 +157,12 @@ int32_t CARRIED(const Context& ctx) {
 void INITDEBRIS(Context& ctx) {
   ctx.DEBRISCNT = 0;
   ctx.DINDEX.fill(MEMJUNK{});
-  RecordFile f;
-  if (!f.open("DEBRIS.DAT", SPACEJUNK::kSize)) return;
+  RecordFile<SPACEJUNK> f;
+  if (!f.open(kDebrisFile)) return;
   // Only the first 256 records can be indexed; later ones are never found.
-  size_t n = std::min<size_t>(f.count(), kDebrisSlots);
-  for (size_t i = 0; i < n; ++i) {
-    f.read(i, ctx.DEBRISDATA);
+  const std::vector<SPACEJUNK> debris = f.read_all(kDebrisSlots);
+  for (size_t i = 0; i < debris.size(); ++i) {
+    ctx.DEBRISDATA = debris[i];
     ctx.DINDEX[i] = MEMJUNK{ctx.DEBRISDATA.DEBRISX, ctx.DEBRISDATA.DEBRISY, ctx.DEBRISDATA.ACTIVE};
     ctx.DEBRISCNT = static_cast<uint8_t>(i);
   }
@@ -173,30 +170,25 @@ void INITDEBRIS(Context& ctx) {
 
 void INITMINES(Context& ctx) {
   ctx.MINECNT = 0;
-  RecordFile f;
-  if (!f.open("MINED.DAT", MINES::kSize)) return;
-  size_t n = std::min<size_t>(f.count(), kMineSlots);
-  for (size_t i = 0; i < n; ++i) {
-    f.read(i, ctx.MINEDATA[i]);
-    ctx.MINECNT = static_cast<uint16_t>(i + 1);
-  }
+  RecordFile<MINES> f;
+  if (!f.open(kMinesFile)) return;
+  const std::vector<MINES> mines = f.read_all(kMineSlots);
+  std::copy(mines.begin(), mines.end(), ctx.MINEDATA.begin());
+  ctx.MINECNT = static_cast<uint16_t>(mines.size());
 }
 
 void INITRACES(Context& ctx) {
   comkit::CURSORPOS(ctx, 15, 15);
   say_yellow(ctx, "INITALIZING: <race.sys>");
-  RecordFile f;
-  if (!f.open("RACE.SYS", RACEREC::kSize)) {
-    say_yellow(ctx, "RACE.SYS file missing! Please inform SYSOP!");
-    comkit::HALT(4);
-  }
-  if (f.count() < ctx.RACE.size()) refuse_damaged(ctx, "RACE.SYS", f.count(), ctx.RACE.size());
-  for (size_t i = 0; i < ctx.RACE.size(); ++i) f.read(i, ctx.RACE[i]);
+  RecordFile<RACEREC> f;
+  require_records(ctx, f, kRaceFile, ctx.RACE.size());
+  const std::vector<RACEREC> races = f.read_all(ctx.RACE.size());
+  std::copy(races.begin(), races.end(), ctx.RACE.begin());
 }
 
 void append_debris(Context& ctx, const SPACEJUNK& junk) {
-  RecordFile f;
-  f.open("DEBRIS.DAT", SPACEJUNK::kSize, RecordFile::Open::Create);
+  RecordFile<SPACEJUNK> f;
+  f.create(kDebrisFile);
   size_t n = f.count();
   f.write(n, junk);
   // The new patch is found from the next call on: its index entry stays off.
@@ -208,8 +200,8 @@ void append_debris(Context& ctx, const SPACEJUNK& junk) {
 
 void deactivate_debris(Context& ctx, int n) {
   if (n < 0) return;
-  RecordFile f;
-  if (f.open("DEBRIS.DAT", SPACEJUNK::kSize) && f.read(static_cast<size_t>(n), ctx.DEBRISDATA)) {
+  RecordFile<SPACEJUNK> f;
+  if (f.open(kDebrisFile) && f.read(static_cast<size_t>(n), ctx.DEBRISDATA)) {
     ctx.DEBRISDATA.ACTIVE = false;
     f.write(static_cast<size_t>(n), ctx.DEBRISDATA);
   }
@@ -217,8 +209,8 @@ void deactivate_debris(Context& ctx, int n) {
 }
 
 bool add_mine(Context& ctx, uint16_t x, uint16_t y) {
-  RecordFile f;
-  f.open("MINED.DAT", MINES::kSize, RecordFile::Open::Create);
+  RecordFile<MINES> f;
+  f.create(kMinesFile);
   size_t n = f.count();
   if (n >= kMineSlots || ctx.MINECNT >= kMineSlots) return false;
   MINES m{x, y, true};
@@ -231,8 +223,8 @@ bool add_mine(Context& ctx, uint16_t x, uint16_t y) {
 void deactivate_mine(Context& ctx, int n) {
   if (n < 0 || n >= kMineSlots) return;
   ctx.MINEDATA[static_cast<size_t>(n)].ACTIVE = false;
-  RecordFile f;
-  if (f.open("MINED.DAT", MINES::kSize) && static_cast<size_t>(n) < f.count())
+  RecordFile<MINES> f;
+  if (f.open(kMinesFile) && static_cast<size_t>(n) < f.count())
     f.write(static_cast<size_t>(n), ctx.MINEDATA[static_cast<size_t>(n)]);
 }
 

@@ -9,17 +9,30 @@
 #include <string>
 
 #include "comkit/comkit.h"
+#include "globals/data_files.h"
 #include "globals/recfile.h"
 #include "globals/records.h"
 #include "globals/tables.h"
 
 namespace globals {
 
+// The exit code of a program that cannot do without a data file that is
+// missing or damaged.
+inline constexpr int kDataMissing = 4;
+
 inline constexpr int kDebrisSlots = 256;  // DINDEX holds records 0..255
 inline constexpr int kMineSlots = 1001;   // MINEDATA holds mines 0..1000
 inline constexpr int kTeamSlots = 51;     // TEAMDATA entries 0..50, 1..50 used
 
 struct Context : comkit::Comkit {
+  using comkit::Comkit::Comkit;
+
+  // Shows why the program must stop over a data file (missing or damaged),
+  // just before it ends with kDataMissing: in yellow, on a line of its own.
+  // A program whose screen keeps lines open (the nightly run's progress
+  // lines) ends its open line first.
+  virtual void report_fault(std::string_view text);
+
   // Captains and planets.
   std::array<MEMPLR, 103> PLAYERDATA{};
   std::array<MEMPLANET, 352> PLANETDATA{};
@@ -30,8 +43,8 @@ struct Context : comkit::Comkit {
   PLANETREC TEMPLANET;
   int16_t PLANETNUM = -1;
   uint16_t HORDEX = 0, HORDEY = 0;
-  RecordFile PLAYERS;     // PLAYERS.DAT, open for the whole run
-  RecordFile PLANETFILE;  // PLANET.DAT, open for the whole run
+  RecordFile<PLAYREC> PLAYERS;       // PLAYERS.DAT, open for the whole run
+  RecordFile<PLANETREC> PLANETFILE;  // PLANET.DAT, open for the whole run
 
   // Configuration.
   CONFIGREC CONFIGDATA;
@@ -53,6 +66,24 @@ struct Context : comkit::Comkit {
   // The sysop log, open from OPENSYSOP to the end of the call.
   comkit::TextFile SYSOPFILE;
 };
+
+// Opens `file` as it is (reading and writing) for a program that cannot do
+// without it: a file that is missing, or that holds fewer than `need` whole
+// records, is reported (its missing text, or "PLANET.DAT is damaged (12 of
+// 352 records)! Please inform SYSOP!") and ends the program with
+// kDataMissing.
+template <class R>
+void require_records(Context& ctx, RecordFile<R>& file, const DataFile<R>& which, size_t need = 0);
+// Reports `text` through ctx.report_fault and ends with kDataMissing.
+[[noreturn]] void refuse_data(Context& ctx, std::string_view text);
+[[noreturn]] void refuse_damaged(Context& ctx, std::string_view name, size_t have, size_t need);
+
+template <class R>
+void require_records(Context& ctx, RecordFile<R>& file, const DataFile<R>& which, size_t need) {
+  if (!file.open(which)) refuse_data(ctx, which.missing);
+  const size_t have = file.count();
+  if (have < need) refuse_damaged(ctx, which.name, have, need);
+}
 
 // Which program reads the configuration: they differ only in what they do
 // without a FARSPAN.CFG.

@@ -25,6 +25,9 @@ void TITLESCN2(DoorContext& ctx);
 void DOORINFO(DoorContext& ctx);
 // DATAPATH + "Dorinfo1.def" as a path of this system.
 std::string drop_file_path(const DoorContext& ctx);
+// DATAPATH given its trailing backslash, kept within the field's 60
+// characters.
+void add_backslash(DoorContext& ctx);
 void SYSOPCHECK(DoorContext& ctx);
 void PATCH(DoorContext& ctx);
 void FEATURECHK(DoorContext& ctx);

@@ -56,7 +56,7 @@ class DailyTest : public ::testing::Test {
     ctx->PLAYERS.close();
     testing_support::write_universe(dir, u);
     if (open_players) {
-      ASSERT_TRUE(ctx->PLAYERS.open("PLAYERS.DAT", PLAYREC::kSize));
+      ASSERT_TRUE(ctx->PLAYERS.open(globals::kPlayersFile));
     }
   }
   void write_tickets(const std::vector<LOTOREC>& tickets) { dir.write("LOTTERY.DAT", encode_all(tickets)); }

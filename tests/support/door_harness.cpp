@@ -36,15 +36,14 @@ MiniUniverse written(const TempDir& dir, const MiniUniverse& u) {
 DoorHarness::DoorHarness(const MiniUniverse& u) : DoorHarness(u, Options{}) {}
 
 DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
-    : cd_((written(dir_, u), dir_.path())), ctx_(std::make_unique<door::DoorContext>()), remote_(o.remote) {
-  door::DoorContext& c = *ctx_;
-  c.hooks = comkit::Hooks{.nodelay = true, .seed = o.seed, .start_time = o.now, .clock_rate = o.clock_rate};
-  c.clock = comkit::Clock(c.hooks);
-  c.rng = comkit::Rng(c.hooks);
+    : cd_((written(dir_, u), dir_.path())), remote_(o.remote) {
   auto line = std::make_unique<comkit::MemoryLine>(std::string(), !o.remote);
   line->mirror = !o.remote;  // a remote caller's copy would hide the sysop-only lines
   line_ = line.get();
-  c.line = std::move(line);
+  ctx_ = std::make_unique<door::DoorContext>(
+      comkit::Hooks{.nodelay = true, .seed = o.seed, .start_time = o.now, .clock_rate = o.clock_rate},
+      std::move(line));
+  door::DoorContext& c = *ctx_;
   c.LOCAL = !o.remote;
   c.ANSI = static_cast<uint8_t>(o.ansi);
   c.TIMEREMAINING = static_cast<int16_t>(o.minutes);

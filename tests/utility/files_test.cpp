@@ -74,7 +74,7 @@ TEST_F(FilesTest, DroppingATeamClosesUpTheNumbers) {
     u.players[static_cast<size_t>(n)].TEAM = static_cast<int16_t>(n - 2);
   }
   testing_support::write_universe(dir, u);
-  ASSERT_TRUE(ctx.PLAYERS.open("PLAYERS.DAT", PLAYREC::kSize));
+  ASSERT_TRUE(ctx.PLAYERS.open(globals::kPlayersFile));
   dir.write("TEAM.DAT", encode_all(std::vector<TREC>{team("A", 3, 0), team("B", 4, 0), team("C", 5, 0)}));
   utility::TEAMINIT(ctx);
   ctx.CURRENTPLYR = u.players[5];
@@ -119,7 +119,7 @@ TEST_F(FilesTest, UnwritableTeamFileEndsWithCodeTen) {
 }
 
 TEST_F(FilesTest, LotteryFileIsCreatedOrOpenedAtItsStart) {
-  globals::RecordFile f;
+  globals::RecordFile<globals::LOTOREC> f;
   utility::OPENLOTTERY(f);
   EXPECT_TRUE(f.is_open());
   EXPECT_TRUE(dir.exists("LOTTERY.DAT"));
