@@ -4,7 +4,6 @@
 #include <string>
 
 #include "door/sector/sector.h"
-#include "globals/recfile.h"
 #include "utility/logs.h"
 #include "utility/prompts.h"
 
@@ -54,8 +53,8 @@ void GETDEBRIS(DoorContext& ctx, int n) {
   // node) or cut from the file gives nothing.
   globals::SPACEJUNK junk;
   {
-    globals::RecordFile f;
-    if (!f.open("DEBRIS.DAT", globals::SPACEJUNK::kSize) || !f.read(static_cast<size_t>(n), junk) || !junk.ACTIVE)
+    globals::RecordFile<globals::SPACEJUNK> f;
+    if (!f.open(globals::kDebrisFile) || !f.read(static_cast<size_t>(n), junk) || !junk.ACTIVE)
       junk = globals::SPACEJUNK{};
   }
   globals::deactivate_debris(ctx, n);
