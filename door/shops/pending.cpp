@@ -3,14 +3,6 @@
 
 namespace door::shops {
 
-void BUYENGINE(DoorContext&) {}
-void BUYWEAPONS(DoorContext&) {}
-void BUYCRUISER(DoorContext&) {}
-void BUYFREIGHTER(DoorContext&) {}
-void PCARRIERS(DoorContext&) {}
-void ADDSHIELDS(DoorContext&) {}
-void BUYMINES(DoorContext&) {}
-
 void HIRECOLONISTS(DoorContext&) {}
 void HIRETROOPS(DoorContext&) {}
 

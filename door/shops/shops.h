@@ -3,9 +3,19 @@
 // merchants, jettisoning cargo and the cargo company.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "door/door.h"
 
 namespace door::shops {
+
+// --- prices on the planet landed on (PLANETINFO), by its race's relation
+// toward the caller ---
+// What the caller pays for a good of base price COST.
+int32_t RACEBUYING(const DoorContext& ctx, int32_t COST);
+// What the planet pays the caller for a good of base price COST.
+int32_t RACESELL(const DoorContext& ctx, int32_t COST);
 
 // --- the shipyard (keys of the planet menu) ---
 void BUYENGINE(DoorContext& ctx);     // E
