@@ -9,6 +9,8 @@ namespace comkit {
 
 namespace {
 
+constexpr int64_t kMostWaitSeconds = 86400;  // a day
+
 bool parse_fd(const std::string& text, int& fd) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -30,6 +32,19 @@ SessionArgs parse_session_args(int argc, const char* const* argv) {
       out.options.line.telnet = true;
     } else if (a == "--utf8") {
       out.options.line.utf8_remote = true;
+    } else if (a == "--wait" || a.rfind("--wait=", 0) == 0) {
+      std::string value;
+      if (a == "--wait") {
+        if (i + 1 < argc && argv[i + 1]) value = argv[++i];
+      } else {
+        value = a.substr(7);
+      }
+      const std::optional<int64_t> seconds = parse_decimal(value);
+      if (seconds && *seconds >= 0 && *seconds <= kMostWaitSeconds && value[0] != '+' && value[0] != '-')
+        out.wait_seconds = static_cast<int>(*seconds);
+      else if (out.error.empty())
+        out.error = "--wait needs a number of seconds from 0 to " + std::to_string(kMostWaitSeconds) + ", not \"" +
+                    value + "\"";
     } else if (a == "--socket" || a.rfind("--socket=", 0) == 0) {
       std::string value;
       if (a == "--socket") {

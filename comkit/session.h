@@ -11,6 +11,7 @@
 //   }
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,15 @@ inline constexpr int kBadCommandLine = 1;
 
 struct SessionArgs {
   SessionOptions options;
+  // --wait SECONDS (or --wait=SECONDS): how long the maintenance programs
+  // wait for callers to leave before taking the whole game.
+  std::optional<int> wait_seconds;
   std::vector<std::string> rest;  // the other arguments, in order, without argv[0]
   std::string error;              // a mode option given wrongly; empty when all is well
 };
 
-// Takes --stdio, --socket FD (or --socket=FD), --telnet and --utf8 out of
-// the command line.
+// Takes --stdio, --socket FD (or --socket=FD), --telnet, --utf8 and
+// --wait SECONDS out of the command line.
 SessionArgs parse_session_args(int argc, const char* const* argv);
 
 // Opens the line the options name (the local console without any), puts a

@@ -61,8 +61,10 @@ struct DailyContext : globals::Context {
 // The program's exit handler: reports a run-time error on the local screen,
 // closes the files and gives the exit code.
 int exit_report(DailyContext& ctx, const comkit::Ending& ending);
-// The program: the run in the program shell (comkit/shell.h) with its exit
-// handler.
+// The program: the whole game taken (globals::take_whole_game: callers still
+// in after ctx.wait_seconds end it with globals::kGameInUse, nothing
+// changed), then the run in the program shell (comkit/shell.h) with its
+// exit handler.
 int main_program(DailyContext& ctx);
 // Closes the data files on every way out.
 void close_files(DailyContext& ctx);

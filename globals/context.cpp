@@ -1,5 +1,7 @@
 #include "globals/context.h"
 
+#include "globals/nodes.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -108,13 +110,14 @@ void INITCURRENT(Context& ctx, uint8_t n) {
 void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n) {
   if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
     throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
-  ctx.PLAYERS.write(static_cast<size_t>(n), rec);
+  // The own captain merges what other nodes changed meanwhile.
+  const PLAYREC written = write_captain(ctx, rec, n);
   MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(n)];
-  m.PNAME = rec.NAME;
-  m.PALIAS = rec.ALIAS;
-  m.PXLOC = rec.XLOC;
-  m.PYLOC = rec.YLOC;
-  m.PDEAD = rec.DEAD;
+  m.PNAME = written.NAME;
+  m.PALIAS = written.ALIAS;
+  m.PXLOC = written.XLOC;
+  m.PYLOC = written.YLOC;
+  m.PDEAD = written.DEAD;
 }
 
 void FPLAYER2(Context& ctx, uint8_t n) {
@@ -128,23 +131,44 @@ void GETPLANETINFO(Context& ctx, uint16_t n) {
 
 void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n) {
   if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
+  auto held = ctx.PLANETFILE.lock(static_cast<size_t>(n));
   ctx.PLANETFILE.write(static_cast<size_t>(n), rec);
 }
 
 bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool(PLANETREC&)>& change) {
   if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
-  if (!ctx.PLANETFILE.read(static_cast<size_t>(n), rec)) throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
+  const auto at = static_cast<size_t>(n);
+  auto held = ctx.PLANETFILE.lock(at);
+  HoldingLock counted(ctx);
+  if (!ctx.PLANETFILE.read(at, rec)) throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
   const bool changed = change(rec);
-  if (changed) UPDATEPLANET(ctx, rec, n);
+  if (changed) ctx.PLANETFILE.write(at, rec);
   return changed;
 }
 
 bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change) {
   if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
     throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
-  if (!ctx.PLAYERS.read(static_cast<size_t>(n), rec)) rec = blank_player();
-  const bool changed = change(rec);
-  if (changed) UPDATEPLAYER(ctx, rec, n);
+  const auto at = static_cast<size_t>(n);
+  bool changed;
+  {
+    auto held = ctx.PLAYERS.lock(at);
+    HoldingLock counted(ctx);
+    if (!ctx.PLAYERS.read(at, rec)) rec = blank_player();
+    changed = change(rec);
+    // The own captain's record too is written as changed here; his
+    // CURRENTPLYR takes the change in at its next write, like another
+    // node's.
+    if (changed) ctx.PLAYERS.write(at, rec);
+  }
+  if (changed) {
+    MEMPLR& m = ctx.PLAYERDATA[at];
+    m.PNAME = rec.NAME;
+    m.PALIAS = rec.ALIAS;
+    m.PXLOC = rec.XLOC;
+    m.PYLOC = rec.YLOC;
+    m.PDEAD = rec.DEAD;
+  }
   return changed;
 }
 
@@ -189,8 +213,7 @@ void INITRACES(Context& ctx) {
 void append_debris(Context& ctx, const SPACEJUNK& junk) {
   RecordFile<SPACEJUNK> f;
   f.create(kDebrisFile);
-  size_t n = f.count();
-  f.write(n, junk);
+  const size_t n = f.append(junk);
   // The new patch is found from the next call on: its index entry stays off.
   if (n < kDebrisSlots) {
     ctx.DINDEX[n].ACTIVE = false;
@@ -201,9 +224,12 @@ void append_debris(Context& ctx, const SPACEJUNK& junk) {
 void deactivate_debris(Context& ctx, int n) {
   if (n < 0) return;
   RecordFile<SPACEJUNK> f;
-  if (f.open(kDebrisFile) && f.read(static_cast<size_t>(n), ctx.DEBRISDATA)) {
-    ctx.DEBRISDATA.ACTIVE = false;
-    f.write(static_cast<size_t>(n), ctx.DEBRISDATA);
+  if (f.open(kDebrisFile)) {
+    auto held = f.lock(static_cast<size_t>(n));
+    if (f.read(static_cast<size_t>(n), ctx.DEBRISDATA)) {
+      ctx.DEBRISDATA.ACTIVE = false;
+      f.write(static_cast<size_t>(n), ctx.DEBRISDATA);
+    }
   }
   if (n < kDebrisSlots) ctx.DINDEX[static_cast<size_t>(n)].ACTIVE = false;
 }
@@ -211,12 +237,13 @@ void deactivate_debris(Context& ctx, int n) {
 bool add_mine(Context& ctx, uint16_t x, uint16_t y) {
   RecordFile<MINES> f;
   f.create(kMinesFile);
-  size_t n = f.count();
-  if (n >= kMineSlots || ctx.MINECNT >= kMineSlots) return false;
-  MINES m{x, y, true};
-  f.write(n, m);
-  ctx.MINEDATA[n] = m;
-  ctx.MINECNT = static_cast<uint16_t>(n + 1);
+  if (ctx.MINECNT >= kMineSlots) return false;
+  const MINES m{x, y, true};
+  // Counted and written at once: another node may lay a mine this instant.
+  const std::optional<size_t> at = f.append_below(m, kMineSlots);
+  if (!at) return false;
+  ctx.MINEDATA[*at] = m;
+  ctx.MINECNT = static_cast<uint16_t>(*at + 1);
   return true;
 }
 
@@ -224,8 +251,16 @@ void deactivate_mine(Context& ctx, int n) {
   if (n < 0 || n >= kMineSlots) return;
   ctx.MINEDATA[static_cast<size_t>(n)].ACTIVE = false;
   RecordFile<MINES> f;
-  if (f.open(kMinesFile) && static_cast<size_t>(n) < f.count())
-    f.write(static_cast<size_t>(n), ctx.MINEDATA[static_cast<size_t>(n)]);
+  if (f.open(kMinesFile) && static_cast<size_t>(n) < f.count()) {
+    // Only the flag is this call's to change: the place stays as the file
+    // has it.
+    auto held = f.lock(static_cast<size_t>(n));
+    MINES now;
+    if (f.read(static_cast<size_t>(n), now)) {
+      now.ACTIVE = false;
+      f.write(static_cast<size_t>(n), now);
+    }
+  }
 }
 
 }  // namespace globals

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "comkit/ending.h"
+#include "comkit/session.h"
 #include "comkit/shell.h"
+#include "globals/nodes.h"
 
 namespace revolve {
 
@@ -186,10 +188,21 @@ int exit_report(RevolveContext& ctx, const comkit::Ending& ending) {
 }
 
 int program_main(int argc, char** argv) {
+  // --wait is taken out before the loop count and "/S" are looked for.
+  const comkit::SessionArgs parsed = comkit::parse_session_args(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "revolve: %s\n", parsed.error.c_str());
+    return comkit::kBadCommandLine;
+  }
   RevolveContext ctx(comkit::Hooks::from_environment());
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (parsed.wait_seconds) ctx.wait_seconds = *parsed.wait_seconds;
+  const std::vector<std::string>& args = parsed.rest;
   return comkit::run_program(
-      ctx, comkit::ShellOptions{}, [&] { run(ctx, args); },
+      ctx, comkit::ShellOptions{},
+      [&] {
+        globals::require_whole_game(ctx);
+        run(ctx, args);
+      },
       [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
 }
 
