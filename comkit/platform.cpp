@@ -346,25 +346,32 @@ void TextFile::write(std::string_view bytes) {
   }
 }
 
-void TextFile::append_locked(std::string_view header, std::string_view text) {
-  if (fd_ < 0) throw RunTimeError(kFileNotOpen, "file not open");
-  const bool locked = lock_whole(fd_);
-  struct stat st;
-  std::string out;
-  if (!header.empty() && ::fstat(fd_, &st) == 0 && st.st_size == 0) out.append(header);
-  out.append(text);
-  try {
-    write(out);
-  } catch (...) {
-    if (locked) unlock_whole(fd_);
-    throw;
-  }
-  if (locked) unlock_whole(fd_);
-}
-
 void TextFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+bool create_holding(std::string_view name, std::string_view first) {
+  if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
+  const std::string path = resolve_path(name);
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot create " + path);
+  ::fchmod(fd, 0644);
+  try {
+    write_all(fd, first, temp);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  ::close(fd);
+  // A link fails when the name exists: then another program made it first.
+  const bool made = ::link(temp.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  ::unlink(temp.c_str());
+  if (!made && error != EEXIST) throw RunTimeError(error == EACCES ? kAccessDenied : kWriteError, "cannot create " + path);
+  return made;
 }
 
 void append_to_file(std::string_view name, std::string_view text) {

@@ -125,6 +125,11 @@ bool file_exists(std::string_view name);
 // Deletes the file if it exists; true when something was deleted.
 bool delete_file(std::string_view name);
 
+// Creates the file `name` holding `first` when it does not exist, in one
+// step: the file appears with those bytes or not at all, so that of several
+// programs creating it at the same moment one writes them, and nothing is
+// written into it before them. True when this call created it.
+bool create_holding(std::string_view name, std::string_view first);
 // Appends `text` in one write to the file `name` (created when missing)
 // under a lock of the whole file, into the file that bears the name then:
 // one taken away meanwhile by consume_front is made anew, so nothing is
@@ -162,11 +167,7 @@ class TextFile {
   static TextFile open_append(std::string_view name);  // creates when missing
   bool is_open() const { return fd_ >= 0; }
   void write(std::string_view bytes);
-  // Appends `text` in one write under a lock of the whole file, `header`
-  // first when the file is empty then. Two programs creating a log at the
-  // same moment so write its header once (the one that comes second finds
-  // the file no longer empty).
-  void append_locked(std::string_view header, std::string_view text);
+
   void write_line(std::string_view text) { write(text); write("\r\n"); }
   void close();
 

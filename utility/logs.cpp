@@ -30,23 +30,24 @@ int32_t CALCTIME(const comkit::Comkit& ck) {
 }
 
 // Every line goes out in one write of its own, so that lines of several
-// nodes interleave whole. A log's header is written by the program that
-// created it, once, however many create it at the same moment.
+// nodes interleave whole. A log is created holding its header, in one step,
+// so that however many programs create it at the same moment the header is
+// there once and first.
 
 void LOGIT(globals::Context& ctx, std::string_view text) {
-  bool fresh = !comkit::file_exists(kNewsFile);
-  comkit::TextFile news = comkit::TextFile::open_append(kNewsFile);
-  std::string header;
-  if (fresh) {
+  if (!comkit::file_exists(kNewsFile)) {
+    std::string header;
     header += "                           The FARSPAN\r\n";
     header += "                  \"The Paper that you take with You\"\r\n";
     header += REPLICATE('-', 76) + "\r\n";
     header += "                      StarDate: " + DATE_TIME(ctx) + "\r\n";
     header += REPLICATE('-', 76) + "\r\n";
+    comkit::create_holding(kNewsFile, header);
   }
+  comkit::TextFile news = comkit::TextFile::open_append(kNewsFile);
   std::string line(text);
   line += "\r\n";
-  news.append_locked(header, line);
+  news.write(line);
   news.close();
 }
 
@@ -69,17 +70,18 @@ void SHOWHAPPENS(globals::Context& ctx, int n) {
 }
 
 void OPENSYSOP(globals::Context& ctx) {
-  std::string header;
   if (!comkit::file_exists(kSysopFile)) {
+    std::string header;
     header += "                          FARSPAN SYSOP LOG FILE\r\n";
     header += "                          created: " + DATE_TIME(ctx) + "\r\n";
     header += REPLICATE('-', 76) + "\r\n";
+    comkit::create_holding(kSysopFile, header);
   }
   ctx.SYSOPFILE = comkit::TextFile::open_append(kSysopFile);
   std::string out = " \r\n";
   out += ctx.CURRENTPLYR.NAME.str() + " (" + ctx.CURRENTPLYR.ALIAS.str() + ") Entered the FARSPAN on " +
          DATE_TIME(ctx) + "\r\n";
-  ctx.SYSOPFILE.append_locked(header, out);
+  ctx.SYSOPFILE.write(out);
 }
 
 void WRITESYSOP(globals::Context& ctx, std::string_view text, int mode) {
