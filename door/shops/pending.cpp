@@ -11,8 +11,6 @@ void SELLRAW(DoorContext&) {}
 void HARVEST(DoorContext&) {}
 void JUNKYARD(DoorContext&) {}
 
-void BUYING(DoorContext&) {}
-void LISTCOMMODITY(DoorContext&) {}
 
 void TRADE(DoorContext&) {}
 void JETTISON(DoorContext&) {}
