@@ -1,7 +1,7 @@
 #include "utility/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -102,18 +102,15 @@ TEST_F(FilesTest, DroppingATeamClosesUpTheNumbers) {
 TEST_F(FilesTest, UnwritableTeamFileEndsWithCodeTen) {
   dir.write("TEAM.DAT", encode_all(std::vector<TREC>{team("A", 3, 0)}));
   utility::TEAMINIT(ctx);
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-  rlimit none = old;
-  none.rlim_cur = 3;  // no descriptor left to open the file with
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  // A directory stands where the file must be written, for any user.
+  ASSERT_EQ(::unlink(dir.file("TEAM.DAT").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("TEAM.DAT").c_str(), 0755), 0);
   int code = -1;
   try {
     utility::WRITETEAMDATA(ctx);
   } catch (const comkit::ProgramExit& e) {
     code = e.code;
   }
-  ::setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_EQ(code, 10);
   EXPECT_NE(screen->local_out.find("SYSTEM ERROR WRITING TEAM DATA FILE!"), std::string::npos);
 }
