@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <unistd.h>  // unlink
 
 #include <memory>
 
@@ -19,18 +19,12 @@ using testing_support::encode_all;
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     auto line = std::make_unique<comkit::MemoryLine>();
     screen = line.get();
     ctx.line = std::move(line);
     u = testing_support::mini_universe();
   }
-  void TearDown() override {
-    ctx.PLAYERS.close();
-    (void)::chdir(old_.c_str());
-  }
+  void TearDown() override { ctx.PLAYERS.close(); }
   static TREC team(const std::string& name, int leader, int member, bool active = true) {
     TREC t;
     t.NAME = name;
@@ -41,13 +35,10 @@ class FilesTest : public ::testing::Test {
   }
   std::vector<PLAYREC> players() const { return decode_all<PLAYREC>(dir.read("PLAYERS.DAT")); }
 
-  testing_support::TempDir dir;
+  testing_support::GameDir dir;
   testing_support::MiniUniverse u;
   globals::Context ctx;
   comkit::MemoryLine* screen = nullptr;
-
- private:
-  std::string old_;
 };
 
 TEST_F(FilesTest, LoadsAtMostFiftyTeamsAndClearsImpossibleCaptains) {
