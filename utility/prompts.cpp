@@ -91,9 +91,11 @@ void CLEARSCREEN(globals::Context& ctx) {
   comkit::CURSORPOS(ctx, 0, 0);
 }
 
-int RND(globals::Context& ctx) {
+int RND(globals::Context& ctx) { return RND(ctx.rng); }
+
+int RND(comkit::Rng& rng) {
   int r = 0;
-  while (r == 0) r = static_cast<int>(ctx.rng.random(100));
+  while (r == 0) r = static_cast<int>(rng.random(100));
   return r;
 }
 

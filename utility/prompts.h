@@ -25,6 +25,8 @@ std::string RTRIM(std::string_view text);
 // unit's comkit::CLEARSCREEN. Always called qualified.
 void CLEARSCREEN(globals::Context& ctx);
 int RND(globals::Context& ctx);
+// The same draw from a generator of its own.
+int RND(comkit::Rng& rng);
 int NEWRACE(comkit::Comkit& ck);
 int RACEADJUSTMENT(const globals::Context& ctx, int race);
 void SHOWSTATS(globals::Context& ctx, int n);

@@ -3,9 +3,19 @@
 // merchants, jettisoning cargo and the cargo company.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "door/door.h"
 
 namespace door::shops {
+
+// --- prices on the planet landed on (PLANETINFO), by its race's relation
+// toward the caller ---
+// What the caller pays for a good of base price COST.
+int32_t RACEBUYING(const DoorContext& ctx, int32_t COST);
+// What the planet pays the caller for a good of base price COST.
+int32_t RACESELL(const DoorContext& ctx, int32_t COST);
 
 // --- the shipyard (keys of the planet menu) ---
 void BUYENGINE(DoorContext& ctx);     // E
@@ -29,6 +39,13 @@ void JUNKYARD(DoorContext& ctx);  // J
 // --- the commodity market ---
 void BUYING(DoorContext& ctx);         // B
 void LISTCOMMODITY(DoorContext& ctx);  // R
+// Buys commodity PRODUCT (3..12) of the planet's stock.
+void BUYSOMETHING(DoorContext& ctx, int PRODUCT);
+// The most units the caller can buy: no more than AVAIL and MAXCARRY and,
+// unless he controls the planet, than his money pays for at PRICE each.
+int32_t GET_TFREIGHT(const DoorContext& ctx, int32_t MAXCARRY, int32_t PRICE, int32_t AVAIL);
+// Pays the planet's controller COST for ITEM units of a commodity and tells him.
+void SHOWBOUGHT(DoorContext& ctx, std::string_view name, int32_t ITEM, int32_t COST);
 
 // --- in space ---
 // One merchant visit, once the captain has accepted the merchant's hail.
