@@ -1,5 +1,6 @@
 // The commodity market: buying the planet's stock, paying its controller,
 // and the status report of what it sells and wants.
+#include <cstdlib>
 #include <string>
 
 #include "door/shops/rules.h"

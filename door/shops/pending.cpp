@@ -6,10 +6,6 @@ namespace door::shops {
 void HIRECOLONISTS(DoorContext&) {}
 void HIRETROOPS(DoorContext&) {}
 
-void SELL(DoorContext&) {}
-void SELLRAW(DoorContext&) {}
-void HARVEST(DoorContext&) {}
-void JUNKYARD(DoorContext&) {}
 
 
 void TRADE(DoorContext&) {}

@@ -35,6 +35,10 @@ void SELL(DoorContext& ctx);      // S
 void SELLRAW(DoorContext& ctx);   // M
 void HARVEST(DoorContext& ctx);   // H
 void JUNKYARD(DoorContext& ctx);  // J
+// Sells the caller's commodity PRODUCT (0..13) to the planet's demand.
+void SELLSOMETHING(DoorContext& ctx, int PRODUCT);
+// The harvest dialogue: PERTURN units of PRODUCT for each turn spent.
+void GETSOMERAW(DoorContext& ctx, int PRODUCT, int PERTURN);
 
 // --- the commodity market ---
 void BUYING(DoorContext& ctx);         // B
