@@ -1,6 +1,5 @@
-// The sector menu's loop with the commands that need no other part of the
-// game yet: quit, help, status and the terminal-type toggle. Every other key
-// does nothing for now.
+// The sector menu's loop: quit, help, status and the terminal-type toggle;
+// any other key shows the menu again.
 #include "door/sector/sector.h"
 
 #include <string>
