@@ -1,12 +1,13 @@
 // The sector menu: the main loop of play, its command table, the captains
 // sharing the sector and the sysop's race-relation matrix.
+#include "door/sector/sector.h"
+
 #include <cstdio>
 #include <string>
 
 #include "door/combat/combat.h"
 #include "door/galcom/galcom.h"
 #include "door/planet/planet.h"
-#include "door/sector/sector.h"
 #include "door/shops/shops.h"
 #include "utility/prompts.h"
 

@@ -22,4 +22,16 @@ bool open_planet(DoorContext& ctx) {
   return true;
 }
 
+bool refuse_uncontrolled(DoorContext& ctx) {
+  if (ctx.PLANETINFO.CONTROL != 0) return false;
+  line(ctx, kCyan, "Sorry captain, This is an uncontrolled planet, No commodities available");
+  line(ctx, kCyan, "or currently wanted!--Please come back after this planet has been ");
+  line(ctx, kCyan, "properly settled...");
+  return true;
+}
+
+std::string commodity_row(int product) {
+  return num(product - 3) + "   " + std::string(globals::commodity_name(product));
+}
+
 }  // namespace door::shops::screen

@@ -35,4 +35,11 @@ int digits(int32_t n);
 // known (nothing to trade with).
 bool open_planet(DoorContext& ctx);
 
+// The market's answer on an uncontrolled planet, which neither sells nor
+// buys: shown, and true, when PLANETINFO is uncontrolled.
+bool refuse_uncontrolled(DoorContext& ctx);
+
+// A commodity's row label: its menu digit, three blanks and its stored name.
+std::string commodity_row(int product);
+
 }  // namespace door::shops::screen
