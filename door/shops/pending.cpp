@@ -3,16 +3,8 @@
 
 namespace door::shops {
 
-void HIRECOLONISTS(DoorContext&) {}
-void HIRETROOPS(DoorContext&) {}
 
-void SELL(DoorContext&) {}
-void SELLRAW(DoorContext&) {}
-void HARVEST(DoorContext&) {}
-void JUNKYARD(DoorContext&) {}
 
-void BUYING(DoorContext&) {}
-void LISTCOMMODITY(DoorContext&) {}
 
 void TRADE(DoorContext&) {}
 void JETTISON(DoorContext&) {}

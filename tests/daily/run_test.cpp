@@ -104,6 +104,26 @@ TEST_F(RunTest, DamagedFilesAreSkippedWithoutWritingPastThem) {
     EXPECT_NE(r.out.find(msg), std::string::npos) << msg;
 }
 
+TEST_F(RunTest, RealOverflowEndsWithRunTimeError205) {
+  // A damaged planet record of captain 5 with a population near the real's
+  // limit: the tax on it (69 × population × growth) cannot be held.
+  u.players[5].NAME = "Some One";
+  u.players[5].ALIAS = "Some One";
+  u.planets[200].CONTROL = 5;
+  u.planets[200].POPULATION = globals::R6(1e38);
+  testing_support::write_universe(dir, u);
+  const auto r = run();
+  EXPECT_EQ(r.exit_code, 205) << r.out;
+  EXPECT_NE(r.out.find("   \xAF\xAFPlanets are being Taxed!..."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nProgram terminated\r\nRun-time error occurred\r\nExitcode = 205\r\n"
+                       "Address of error:\r\n  Segment: 0000\r\n  Offset:  0000\r\n"),
+            std::string::npos)
+      << r.out;
+  // The planet passes before the taxes were written; the reports never were.
+  EXPECT_EQ(decode_all<PLANETREC>(dir.read("PLANET.DAT"))[200].SALES, 255);
+  EXPECT_FALSE(dir.exists("Planets.ASC"));
+}
+
 TEST_F(RunTest, RunTimeErrorIsReported) {
   testing_support::write_universe(dir, u);
   ASSERT_EQ(::mkdir(dir.file("Planets.ASC").c_str(), 0755), 0);

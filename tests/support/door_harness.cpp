@@ -24,19 +24,11 @@ globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias)
   return p;
 }
 
-namespace {
-
-MiniUniverse written(const TempDir& dir, const MiniUniverse& u) {
-  write_universe(dir, u);
-  return u;
-}
-
-}  // namespace
-
 DoorHarness::DoorHarness(const MiniUniverse& u) : DoorHarness(u, Options{}) {}
 
 DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
-    : cd_((written(dir_, u), dir_.path())), remote_(o.remote) {
+    : remote_(o.remote) {
+  write_universe(dir_, u);
   auto line = std::make_unique<comkit::MemoryLine>(std::string(), !o.remote);
   line->mirror = !o.remote;  // a remote caller's copy would hide the sysop-only lines
   line_ = line.get();
