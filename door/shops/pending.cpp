@@ -3,8 +3,6 @@
 
 namespace door::shops {
 
-void HIRECOLONISTS(DoorContext&) {}
-void HIRETROOPS(DoorContext&) {}
 
 
 
