@@ -6,8 +6,6 @@ namespace door::shops {
 
 
 
-void TRADE(DoorContext&) {}
-void JETTISON(DoorContext&) {}
 void PORTING(DoorContext&) {}
 
 }  // namespace door::shops
