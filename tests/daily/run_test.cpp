@@ -1,6 +1,10 @@
 // The program end to end: the order of the run, its screen and exit codes.
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include "comkit/line.h"
+
 #include "tests/daily/fixture.h"
 
 namespace daily_test {
@@ -122,6 +126,23 @@ TEST_F(RunTest, RealOverflowEndsWithRunTimeError205) {
   // The planet passes before the taxes were written; the reports never were.
   EXPECT_EQ(decode_all<PLANETREC>(dir.read("PLANET.DAT"))[200].SALES, 255);
   EXPECT_FALSE(dir.exists("Planets.ASC"));
+}
+
+// A hang-up or termination signal (how a BBS stops a program) ends the run
+// like a dropped line, at its next output, with the files closed.
+TEST_F(DailyTest, TerminationSignalEndsTheRunWithCodeOne) {
+  write(false);
+  dir.write("FSNEWS.ASC", "yesterday\r\n");
+  const std::string before = dir.read("PLAYERS.DAT");
+  comkit::install_signal_handlers();
+  std::raise(SIGTERM);
+  const int code = daily::main_program(*ctx);
+  comkit::clear_hangup();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(dir.read("PLAYERS.DAT"), before);
+  EXPECT_EQ(dir.read("FSNEWS.ASC"), "yesterday\r\n");  // stopped before the logs were cleared
+  EXPECT_FALSE(ctx->PLAYERS.is_open());
+  EXPECT_FALSE(ctx->PLANETFILE.is_open());
 }
 
 TEST_F(RunTest, RunTimeErrorIsReported) {
