@@ -26,10 +26,8 @@ bool to_local(const Comkit& ck) { return ck.line->mirrors_caller(); }
 // Nothing else is checked in local mode, but a hang-up still ends the
 // program at its next output.
 void check_hangup(const Comkit& ck) {
-  if (ck.LOCAL && hangup_requested()) throw ProgramExit{1};
+  if (ck.LOCAL && hangup_requested()) throw ProgramExit{kCarrierLost};
 }
-
-char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Control and extended characters the editors skip.
 bool ignored_by_getinput(unsigned char c) {
@@ -146,7 +144,7 @@ void CURSORPOS(Comkit& ck, int row, int column) {
   current_colour_out(ck, seq);
 }
 
-void CLEARSCREEN(Comkit& ck) {
+void ClearScreen::operator()(Comkit& ck) const {
   SDISPLAY(ck, 0, 15, 0, ck.ANSI == 1 ? std::string{kEsc, '[', '2', 'J'} : std::string(1, '\f'));
 }
 
@@ -212,13 +210,13 @@ char GETCHAR(Comkit& ck) {
   if (!ck.LOCAL) return CHARIN(ck);
   Line& line = *ck.line;
   for (;;) {
-    if (hangup_requested()) throw ProgramExit{1};
+    if (hangup_requested()) throw ProgramExit{kCarrierLost};
     if (line.local_key_ready()) {
       int k = line.local_key();
       if (k >= 0) return static_cast<char>(k);
     }
     // A keyboard whose input ended can never answer: the call is over.
-    if (line.local_input_closed()) throw ProgramExit{1};
+    if (line.local_input_closed()) throw ProgramExit{kCarrierLost};
     line.wait(60000);
   }
 }
@@ -343,9 +341,9 @@ bool CARRIER(Comkit& ck) { return !hangup_requested() && ck.line->carrier(); }
 void CHKCONNECT(Comkit& ck) {
   // A hang-up signal ends the call even in local mode, where nothing else
   // is checked.
-  if (hangup_requested()) throw ProgramExit{1};
+  if (hangup_requested()) throw ProgramExit{kCarrierLost};
   if (ck.LOCAL) return;
-  if (!CARRIER(ck)) throw ProgramExit{1};
+  if (!CARRIER(ck)) throw ProgramExit{kCarrierLost};
   DateTime t = ck.clock.now();
   int minute = t.hour * 60 + t.minute;
   if (minute != ck.LASTCHECKED) {
@@ -356,7 +354,7 @@ void CHKCONNECT(Comkit& ck) {
 
 void DECREASETIME(Comkit& ck) {
   --ck.TIMEREMAINING;
-  if (ck.TIMEREMAINING < 1) throw ProgramExit{2};
+  if (ck.TIMEREMAINING < 1) throw ProgramExit{kTimeLimit};
   if (!ck.CHECKACTIVITY) return;
   --ck.ACTIVECOUNT;
   if (ck.ACTIVECOUNT == 1) {
@@ -364,7 +362,7 @@ void DECREASETIME(Comkit& ck) {
   } else if (ck.ACTIVECOUNT == 0) {
     if (!ck.LOCAL) ck.line->send("\a\a\a");
     DELAY(ck, 1000);
-    throw ProgramExit{3};
+    throw ProgramExit{kInactive};
   }
 }
 

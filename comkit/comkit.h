@@ -27,9 +27,13 @@ inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMa
 // The unit's globals, one instance per program. Program contexts derive from
 // this, so every routine of the unit takes the program's context.
 struct Comkit {
-  // Reads the test hooks from the environment, opens the local console line
-  // and runs INITCOMKIT; comkit::start_session then picks the caller's line.
-  Comkit();
+  // Runs INITCOMKIT with the given test hooks (none: real time, real
+  // pauses, a clock-seeded generator) on the given line; without one, on an
+  // in-memory line that keeps what is written and has no keys to give.
+  // Nothing is read from the environment and no device is opened: a
+  // program's shell passes Hooks::from_environment() and its line (see
+  // comkit/shell.h), a test passes what it needs.
+  explicit Comkit(const Hooks& hooks = Hooks{}, std::unique_ptr<Line> line = nullptr);
   virtual ~Comkit() = default;
 
   uint8_t PORTNUM = 0;
@@ -73,7 +77,15 @@ void SETCOLOR(Comkit& ck, int back, int fore, int blink);
 // The bytes SETCOLOR sends, for the given colour.
 std::string color_sequence(int back, int fore, int blink);
 void CURSORPOS(Comkit& ck, int row, int column);
-void CLEARSCREEN(Comkit& ck);
+// Clears the whole screen in white on black. The game has a CLEARSCREEN of
+// its own (utility::CLEARSCREEN); both are always called qualified. This one
+// is an object, not a function, so that an unqualified CLEARSCREEN(ctx) can
+// never find it through the context's base class: such a call does not
+// compile.
+struct ClearScreen {
+  void operator()(Comkit& ck) const;
+};
+inline constexpr ClearScreen CLEARSCREEN{};
 void MORE(Comkit& ck, std::string_view prompt, int colour);
 void SHOWTEXTFILE(Comkit& ck, int colour, int mode, std::string_view filename);
 // Text for the sysop's screen alone (never the caller's line).
@@ -98,6 +110,8 @@ void CHKCONNECT(Comkit& ck);
 void DECREASETIME(Comkit& ck);
 bool EXIST(std::string_view name);
 std::string CHANGECASE(std::string_view text);
+// One character as CHANGECASE changes it: a to z upper-cased, nothing else.
+constexpr char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 // A decimal whole number: an optional sign, then digits and nothing else;
 // nullopt for any other text. A magnitude beyond 10^12 reads as 10^12,
 // far outside every range the programs accept.

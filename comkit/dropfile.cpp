@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comkit/comkit.h"
+#include "comkit/memory_line.h"
 
 namespace comkit {
 
@@ -50,8 +51,8 @@ std::string host_dir(std::string_view dos_dir) {
   return dir;
 }
 
-Comkit::Comkit()
-    : hooks(Hooks::from_environment()), clock(hooks), rng(hooks), line(make_local_line({})) {
+Comkit::Comkit(const Hooks& hooks, std::unique_ptr<Line> line)
+    : hooks(hooks), clock(hooks), rng(hooks), line(line ? std::move(line) : std::make_unique<MemoryLine>()) {
   INITCOMKIT(*this);
 }
 
@@ -82,7 +83,7 @@ std::string FIXPATH(Comkit& ck, std::string_view path) {
   std::vector<char> cwd(PATH_MAX + 1);
   if (!getcwd(cwd.data(), cwd.size())) {
     LOCALWRITELN(ck, "Error reading current directory!  Aborting...");
-    throw ProgramExit{6};
+    throw ProgramExit{kBadDirectory};
   }
   // A directory can be entered when it is one and may be searched; testing
   // that leaves the program's current directory alone.
@@ -90,7 +91,7 @@ std::string FIXPATH(Comkit& ck, std::string_view path) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(dir.c_str(), X_OK) != 0) {
     LOCALWRITELN(ck, "Cannot change to directory " + CHANGECASE(p) + "! Aborting...");
-    throw ProgramExit{6};
+    throw ProgramExit{kBadDirectory};
   }
   return p + "\\";
 }
@@ -105,9 +106,9 @@ void GETDORINFO(Comkit& ck, std::string_view path) {
   if (!path.empty()) file = linux_dir(FIXPATH(ck, path)) + file;
   file = resolve_path(file);
   struct stat st;
-  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw ProgramExit{5};
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw ProgramExit{kNoDropFile};
   auto read = read_text_lines(file);
-  if (!read) throw ProgramExit{5};
+  if (!read) throw ProgramExit{kNoDropFile};
   std::vector<std::string> lines = std::move(*read);
   lines.resize(std::max<size_t>(lines.size(), 12));
   auto line = [&](int n) -> const std::string& { return lines[n - 1]; };

@@ -12,19 +12,29 @@ Ending run_guarded(const std::function<void()>& body) {
   } catch (const RunTimeError& e) {
     return Ending{e.code, true, e.what()};
   } catch (const std::bad_alloc&) {
-    return Ending{203, true, "out of memory"};
+    return Ending{kOutOfMemory, true, "out of memory"};
   } catch (const std::exception& e) {
-    return Ending{217, true, e.what()};
+    return Ending{kOtherFailure, true, e.what()};
   } catch (...) {
-    return Ending{217, true, "unknown failure"};
+    return Ending{kOtherFailure, true, "unknown failure"};
   }
   return Ending{};
 }
 
 int runtime_exit_code(int error_number) {
-  if (error_number < 1 || error_number > 255) return 217;
+  if (error_number < 1 || error_number > 255) return kOtherFailure;
   if (error_number <= 10) return 150 + error_number;
   return error_number;
+}
+
+std::string_view halt_text(int code) {
+  switch (code) {
+    case kNormal: return "Normal termination";
+    case kCarrierLost: return "Carrier lost";
+    case kTimeLimit: return "Time limit exceeded";
+    case kInactive: return "User inactive for 5+ minutes";
+    default: return {};
+  }
 }
 
 void report_runtime_error(Comkit& ck, const Ending& e) {

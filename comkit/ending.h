@@ -29,6 +29,11 @@ Ending run_guarded(const std::function<void()>& body);
 // other failure.
 int runtime_exit_code(int error_number);
 
+// The exit handlers' line for the unit's own halt codes ("Normal
+// termination", "Carrier lost", "Time limit exceeded", "User inactive for 5+
+// minutes"); empty for any other code.
+std::string_view halt_text(int code);
+
 // The exit code an Ending gives the process.
 inline int exit_code_of(const Ending& e) { return e.runtime_error ? runtime_exit_code(e.code) : e.code; }
 

@@ -244,7 +244,7 @@ std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
-      throw RunTimeError(100, "read error on " + path);
+      throw RunTimeError(kReadError, "read error on " + path);
     }
     if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
@@ -283,31 +283,26 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
   return *this;
 }
 
-TextFile TextFile::create(std::string_view name) {
-  if (names_no_file(name)) throw RunTimeError(2, "no such file name");
+TextFile TextFile::open_with(std::string_view name, int flags, std::string_view failure) {
+  if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
   TextFile f;
   f.name_ = resolve_path(name);
-  f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? 5 : 2, "cannot create " + f.name_);
+  f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+  if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, std::string(failure) + f.name_);
   return f;
 }
 
-TextFile TextFile::open_append(std::string_view name) {
-  if (names_no_file(name)) throw RunTimeError(2, "no such file name");
-  TextFile f;
-  f.name_ = resolve_path(name);
-  f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? 5 : 2, "cannot open " + f.name_);
-  return f;
-}
+TextFile TextFile::create(std::string_view name) { return open_with(name, O_TRUNC, "cannot create "); }
+
+TextFile TextFile::open_append(std::string_view name) { return open_with(name, O_APPEND, "cannot open "); }
 
 void TextFile::write(std::string_view bytes) {
-  if (fd_ < 0) throw RunTimeError(103, "file not open");
+  if (fd_ < 0) throw RunTimeError(kFileNotOpen, "file not open");
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw RunTimeError(101, "write error on " + name_);
+      throw RunTimeError(kWriteError, "write error on " + name_);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }

@@ -12,6 +12,29 @@
 
 namespace comkit {
 
+// The exit codes the unit ends a program with. The layers above add their
+// own (globals::kDataMissing, utility::kGameOver); the game door names them
+// all together in its ExitCode.
+inline constexpr int kNormal = 0;
+inline constexpr int kCarrierLost = 1;   // the caller's line dropped, a hang-up, input ended
+inline constexpr int kTimeLimit = 2;     // the caller's minutes ran out
+inline constexpr int kInactive = 3;      // the caller left no key for too long
+inline constexpr int kNoDropFile = 5;    // GETDORINFO found no drop file
+inline constexpr int kBadDirectory = 6;  // the BBS directory cannot be entered
+
+// The run-time error numbers, as the exit handlers report them (the classic
+// numbers, so that a sysop's notes about them still hold).
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadError = 100;
+inline constexpr int kWriteError = 101;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kDivisionByZero = 200;
+inline constexpr int kRangeError = 201;
+inline constexpr int kOutOfMemory = 203;
+inline constexpr int kFloatOverflow = 205;
+inline constexpr int kOtherFailure = 217;
+
 // Thrown to end the program with an exit code; main() catches it and runs the
 // program's exit handler. Carrier loss, time-outs and deaths all travel this way.
 struct ProgramExit {
@@ -20,8 +43,7 @@ struct ProgramExit {
 
 // An input/output failure that the programs do not handle themselves. It ends
 // the program through the exit handler's run-time error report; `code` is the
-// exit code (the classic run-time error numbers: 100 read, 101 write, 2 not
-// found, 5 access denied, 103 not open).
+// run-time error number (kReadError, kWriteError, ...).
 struct RunTimeError : std::runtime_error {
   int code;
   RunTimeError(int c, const std::string& what) : std::runtime_error(what), code(c) {}
@@ -131,6 +153,7 @@ class TextFile {
   void close();
 
  private:
+  static TextFile open_with(std::string_view name, int flags, std::string_view failure);
   int fd_ = -1;
   std::string name_;
 };

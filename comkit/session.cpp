@@ -51,7 +51,7 @@ SessionArgs parse_session_args(int argc, const char* const* argv) {
   return out;
 }
 
-void start_session(Comkit& ck, const SessionOptions& options) {
+void start_session(Comkit& ck, const SessionOptions& options, bool raw_keyboard) {
   ck.session = options;
   install_signal_handlers();
   if (ck.line) ck.line->flush();
@@ -64,7 +64,7 @@ void start_session(Comkit& ck, const SessionOptions& options) {
         ck.line = make_local_line(options.line);
         LOCALWRITELN(ck, "Descriptor " + std::to_string(options.socket_fd) +
                              " given with --socket is not open! Aborting...");
-        throw ProgramExit{1};
+        throw ProgramExit{kCarrierLost};
       }
       ck.line = make_socket_line(options.socket_fd, options.line);
       break;
@@ -73,7 +73,7 @@ void start_session(Comkit& ck, const SessionOptions& options) {
       ck.line = make_local_line(options.line);
       break;
   }
-  enter_raw_mode();
+  if (raw_keyboard) enter_raw_mode();
 }
 
 std::string serial_device(int portnum) {
@@ -101,7 +101,7 @@ void settle_session(Comkit& ck) {
   if (!serial) {
     LOCALWRITELN(ck, "Cannot open COM" + std::to_string(ck.PORTNUM + 1) + " (" + device + "): " +
                          error + "! Aborting...");
-    throw ProgramExit{1};
+    throw ProgramExit{kCarrierLost};
   }
   ck.line->flush();
   ck.line = std::move(serial);

@@ -2,11 +2,12 @@
 // the line opened at start and the mode settled once the drop file is read.
 //
 //   int main(int argc, char** argv) {
-//     Context ctx;
+//     Context ctx(comkit::Hooks::from_environment());
 //     auto parsed = comkit::parse_session_args(argc, argv);
 //     if (!parsed.error.empty()) { /* report, exit 1 */ }
-//     comkit::start_session(ctx, parsed.options);
-//     ...  GETDORINFO(ctx, path); comkit::settle_session(ctx); ...
+//     return comkit::run_program(ctx, {parsed.options}, body, exit_handler);
+//     // where body, once it has read the drop file:
+//     //   GETDORINFO(ctx, path); comkit::settle_session(ctx); ...
 //   }
 #pragma once
 
@@ -16,6 +17,9 @@
 #include "comkit/comkit.h"
 
 namespace comkit {
+
+// The exit code of a command line whose mode options are wrong.
+inline constexpr int kBadCommandLine = 1;
 
 struct SessionArgs {
   SessionOptions options;
@@ -28,9 +32,11 @@ struct SessionArgs {
 SessionArgs parse_session_args(int argc, const char* const* argv);
 
 // Opens the line the options name (the local console without any), puts a
-// terminal standard input into raw mode and installs the hang-up signals.
-// A --socket descriptor that is not open ends the program with code 1.
-void start_session(Comkit& ck, const SessionOptions& options);
+// terminal standard input into raw mode (unless raw_keyboard is false) and
+// installs the hang-up signals. A --socket descriptor that is not open ends
+// the program with kCarrierLost. Programs call it through run_program
+// (comkit/shell.h).
+void start_session(Comkit& ck, const SessionOptions& options, bool raw_keyboard = true);
 
 // Right after GETDORINFO: with --stdio or --socket the caller is remote
 // whatever line 4 said; without an option, a drop file naming COM1..COM4

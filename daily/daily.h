@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comkit/ending.h"
 #include "globals/context.h"
 
 namespace daily {
@@ -25,11 +26,18 @@ inline constexpr int kCaptains = globals::MAXPLYRS + 1;  // captains 0..100
 inline constexpr int kWinThreshold = 85;                  // more than this wins
 inline constexpr int kDevelopedGrowth = 15;               // GROWTH that counts
 
-// Base unit prices of the commodities 0..13 and, for the sales, cruisers (14).
-inline constexpr std::array<int32_t, 15> BASEPRICE = {250, 200, 150, 125, 200, 250, 75, 130,
-                                                      100, 110, 300, 50,  140, 1000, 400};
+
+// Exit codes of the nightly run beyond comkit::kNormal and
+// globals::kDataMissing: PLANET.DAT gone while the upkeep frees a dead
+// captain's planets.
+inline constexpr int kPlanetFileLost = 1;
 
 struct DailyContext : globals::Context {
+  using globals::Context::Context;
+
+  // Ends an open progress line before the report.
+  void report_fault(std::string_view text) override;
+
   std::array<PREC, kCaptains> PDATA{};
   bool GAMEWON = false;
 
@@ -44,11 +52,17 @@ struct DailyContext : globals::Context {
 };
 
 // --- the run ---
-// Steps 1 to 12 of the night, ending with exit code 0 (thrown as
+// The whole night: the defaults, the teams, the captains' upkeep with the
+// lottery draw, the empire, production and prices, the special sales, the
+// taxes, the win check and the reports; then the files are closed, the
+// screen cleared, and the run ends with comkit::kNormal (thrown as
 // comkit::ProgramExit, like every other end).
 [[noreturn]] void run_daily(DailyContext& ctx);
-// The program: the run inside its exit handler, which reports a run-time
-// error on the local screen, closes the files and gives the exit code.
+// The program's exit handler: reports a run-time error on the local screen,
+// closes the files and gives the exit code.
+int exit_report(DailyContext& ctx, const comkit::Ending& ending);
+// The program: the run in the program shell (comkit/shell.h) with its exit
+// handler.
 int main_program(DailyContext& ctx);
 // Closes the data files on every way out.
 void close_files(DailyContext& ctx);
@@ -68,23 +82,37 @@ void warn(DailyContext& ctx, std::string_view text);
 [[noreturn]] void fail(DailyContext& ctx, std::string_view text, int code);
 
 // --- files ---
-// PLANET.DAT open in ctx.PLANETFILE; a missing file ends the run with code 4.
+// PLANET.DAT open in ctx.PLANETFILE; a missing file ends the run with
+// globals::kDataMissing.
 void open_planets(DailyContext& ctx);
 // The planet records present (at most 352), read in one go; a file cut short
 // is reported once.
 std::vector<globals::PLANETREC> load_planets(DailyContext& ctx);
+// One pass over the planets present: PLANET.DAT opened when it is not open
+// yet, the records read in one go, and for each in order the spinner turned
+// and visit(number, record) called.
+template <class Visit>
+void each_planet(DailyContext& ctx, Visit&& visit) {
+  open_planets(ctx);
+  const std::vector<globals::PLANETREC> planets = load_planets(ctx);
+  for (size_t i = 0; i < planets.size(); ++i) {
+    spin(ctx);
+    visit(i, planets[i]);
+  }
+}
 // Captain records 0..100 present in ctx.PLAYERS; a file cut short is
 // reported once.
 int captain_count(DailyContext& ctx);
 // Reads captain n into rec; false (nothing read) when the file has no such
 // record.
 bool read_captain(DailyContext& ctx, int n, globals::PLAYREC& rec);
-// The whole of an open record file, in one read.
-std::vector<uint8_t> read_whole(const globals::RecordFile& file);
 
 // --- captain upkeep ---
 void CLEARLOGS(DailyContext& ctx);
-void INITPLAYERS(DailyContext& ctx);
+// The nightly captain upkeep, which the nightly program calls INITPLAYERS:
+// named apart from globals::INITPLAYERS, the door's loader, so that neither
+// can be called for the other.
+void CAPTAIN_UPKEEP(DailyContext& ctx);
 void KILLPLANETS(DailyContext& ctx, int16_t PNUM);
 void FIXTEAM(DailyContext& ctx, int32_t N);
 // The new turns of a captain: a day's turns added (not for the empire), but
@@ -93,7 +121,7 @@ uint16_t new_turns(uint16_t turns, int16_t dayturns, bool is_empire);
 
 // --- the lottery ---
 void DAILYLOTTERY(DailyContext& ctx);
-void GIVEWINNINGS(DailyContext& ctx, globals::RecordFile& lottery, int32_t WON);
+void GIVEWINNINGS(DailyContext& ctx, globals::RecordFile<globals::LOTOREC>& lottery, int32_t WON);
 void LOTTOKILL(DailyContext& ctx, uint8_t NPLYR);
 
 // --- the computer empire ---

@@ -76,13 +76,10 @@ int type_addend(int ptype) { return static_cast<int>((Real6(ptype) / Real6(3) * 
 
 void PLANET_PROD(DailyContext& ctx) {
   progress(ctx, "Planets are Producing...");
-  open_planets(ctx);
-  const std::vector<globals::PLANETREC> planets = load_planets(ctx);
-  for (size_t i = 0; i < planets.size(); ++i) {
-    spin(ctx);
-    ctx.PLANETINFO = planets[i];
+  each_planet(ctx, [&](size_t i, const globals::PLANETREC& planet) {
+    ctx.PLANETINFO = planet;
     globals::PLANETREC& p = ctx.PLANETINFO;
-    if (p.CONTROL == 0) continue;
+    if (p.CONTROL == 0) return;
     POP_GROW(ctx, static_cast<int16_t>(i));
     CALC_LEVEL(ctx);
     if (p.GROWTH > 50) TROOP_GROWTH(ctx);
@@ -92,7 +89,7 @@ void PLANET_PROD(DailyContext& ctx) {
     reinforce(ctx);
     p.SALES = 255;
     ctx.PLANETFILE.write(i, p);
-  }
+  });
   done(ctx);
 }
 
@@ -170,22 +167,20 @@ void CARRIER_ADD(DailyContext& ctx) {
 void COMMODITY(DailyContext& ctx) {
   open_planets(ctx);
   progress(ctx, "Commodity Production...");
-  const std::vector<globals::PLANETREC> planets = load_planets(ctx);
-  for (size_t i = 0; i < planets.size(); ++i) {
-    spin(ctx);
-    ctx.PLANETINFO = planets[i];
+  each_planet(ctx, [&](size_t i, const globals::PLANETREC& planet) {
+    ctx.PLANETINFO = planet;
     globals::PLANETREC& p = ctx.PLANETINFO;
-    if (p.CONTROL == 0) continue;
+    if (p.CONTROL == 0) return;
     MATERIALS(ctx);
     for (int j = 3; j <= 12; ++j) CHANGE(ctx, p.COMMODITIES[static_cast<size_t>(j)]);
     if (p.CONTROL > kFederation) p.COMMODITIES[10] = to32(std::llabs(p.COMMODITIES[10]));
-    for (size_t j = 0; j <= 12; ++j) p.PRICELIST[j] = PRICED(p.COMMODITIES[j], BASEPRICE[j]);
-    if (p.AVCRUISER > 0) p.CPRICE = PRICE_IT(p.AVCRUISER, 6000, 450);
-    if (p.AVFREIGHT > 0) p.FPRICE = PRICE_IT(p.AVFREIGHT, 5000, 2500);
-    if (p.AVCARRIERS > 0) p.PCPRICE = PRICE_IT(p.AVCARRIERS, 5000, 10000);
+    for (size_t j = 0; j <= 12; ++j) p.PRICELIST[j] = PRICED(p.COMMODITIES[j], globals::BASEPRICE[j]);
+    if (p.AVCRUISER > 0) p.CPRICE = PRICE_IT(p.AVCRUISER, 6000, globals::kCruiserBasePrice);
+    if (p.AVFREIGHT > 0) p.FPRICE = PRICE_IT(p.AVFREIGHT, 5000, globals::kFreighterBasePrice);
+    if (p.AVCARRIERS > 0) p.PCPRICE = PRICE_IT(p.AVCARRIERS, 5000, globals::kCarrierBasePrice);
     if (i > 0) ADJUST_GROWTH(ctx);
     ctx.PLANETFILE.write(i, p);
-  }
+  });
   done(ctx);
 }
 
@@ -224,6 +219,12 @@ void CHANGE(DailyContext& ctx, int32_t& amount) {
   amount = to32(a);
 }
 
+// The night's unit price, BASE + Round(BASE × ((10000 − |AMOUNT|) / 10000))
+// in reals: the share is taken first and then multiplied, each step chopped.
+// The reset's setup::PRICED multiplies first and divides after, which often
+// ends one credit apart (250 at a demand of 19,940: 2 here, 1 there); each
+// program keeps its own order, so that both price as they always have. Only
+// this one has a floor.
 int32_t PRICED(int32_t AMOUNT, int32_t BASE) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(AMOUNT));
   const Real6 share = Real6(10000 - magnitude) / Real6(10000);
@@ -276,16 +277,12 @@ void PRINTHEAD(DailyContext& ctx, int captain) {
 
 void TAXATION(DailyContext& ctx) {
   progress(ctx, "Planets are being Taxed!...");
-  open_planets(ctx);
   std::array<bool, kCaptains> headed{};
   std::array<int64_t, kCaptains> total{};
-  const std::vector<globals::PLANETREC> planets = load_planets(ctx);
-  for (size_t i = 0; i < planets.size(); ++i) {
-    spin(ctx);
-    const globals::PLANETREC& planet = planets[i];
+  each_planet(ctx, [&](size_t, const globals::PLANETREC& planet) {
     const int owner = planet.CONTROL;
-    if (owner <= kEmpire || owner > kLastTaxedCaptain) continue;
-    if (!read_captain(ctx, owner, ctx.PLAYER2)) continue;  // no such record: nobody to pay
+    if (owner <= kEmpire || owner > kLastTaxedCaptain) return;
+    if (!read_captain(ctx, owner, ctx.PLAYER2)) return;  // no such record: nobody to pay
     if (!headed[static_cast<size_t>(owner)]) {
       PRINTHEAD(ctx, owner);
       headed[static_cast<size_t>(owner)] = true;
@@ -298,7 +295,7 @@ void TAXATION(DailyContext& ctx) {
     globals::UPDATEPLAYER(ctx, ctx.PLAYER2, owner);
     utility::HAPPANED(ctx, owner,
                       "    " + LEFTPAD(planet.NAME.str(), 30) + " raises " + utility::PIC(int64_t{tax}) + " cr's in taxes");
-  }
+  });
   for (int c = 0; c < kCaptains; ++c) {
     const int64_t sum = total[static_cast<size_t>(c)];
     if (sum == 0) continue;

@@ -16,13 +16,8 @@ namespace daily {
 
 namespace {
 
-constexpr const char* kLotteryFile = "LOTTERY.DAT";
 constexpr int kDrawn = 3;
 constexpr uint32_t kNumbers = 24;  // tickets carry numbers 0..23
-
-globals::LOTOREC ticket_at(const std::vector<uint8_t>& bytes, size_t n) {
-  return globals::decode_record<globals::LOTOREC>(bytes.data() + n * globals::LOTOREC::kSize);
-}
 
 int32_t add_money(int32_t money, int64_t amount) {
   return globals::saturate_longint(money + amount);
@@ -31,9 +26,9 @@ int32_t add_money(int32_t money, int64_t amount) {
 }  // namespace
 
 void DAILYLOTTERY(DailyContext& ctx) {
-  if (!comkit::file_exists(kLotteryFile)) return;
+  if (!comkit::file_exists(globals::kLotteryFile.name)) return;
   progress(ctx, "Checking Daily Lottery...");
-  globals::RecordFile lottery;
+  globals::RecordFile<globals::LOTOREC> lottery;
   utility::OPENLOTTERY(lottery);
   int32_t win = 0;
 
@@ -53,11 +48,11 @@ void DAILYLOTTERY(DailyContext& ctx) {
   for (int x : sorted) numbers += std::to_string(x) + "  ";
   utility::LOGIT(ctx, numbers);
 
-  const std::vector<uint8_t> bytes = read_whole(lottery);
-  const size_t tickets = bytes.size() / globals::LOTOREC::kSize;
+  const std::vector<globals::LOTOREC> all = lottery.read_all();
+  const size_t tickets = all.size();
   for (size_t n = 0; n < tickets; ++n) {
     spin(ctx);
-    const globals::LOTOREC ticket = ticket_at(bytes, n);
+    const globals::LOTOREC& ticket = all[n];
     if (!ticket.ACTIVE) continue;
     int matches = 0;
     for (int x : drawn)
@@ -79,7 +74,7 @@ void DAILYLOTTERY(DailyContext& ctx) {
     comkit::CRLF(ctx);
     GIVEWINNINGS(ctx, lottery, win);
     utility::CLOSELOTTERY(lottery);
-    comkit::delete_file(kLotteryFile);
+    comkit::delete_file(globals::kLotteryFile.name);
     utility::LOGIT(ctx, "");
     // Back up to the progress line, so that DONE! stands over the spinner.
     comkit::SDISPLAY(ctx, 0, 15, 0, "\x1b[A\r" + ctx.progress_text);
@@ -94,7 +89,7 @@ void DAILYLOTTERY(DailyContext& ctx) {
   done(ctx);
 }
 
-void GIVEWINNINGS(DailyContext& ctx, globals::RecordFile& lottery, int32_t WON) {
+void GIVEWINNINGS(DailyContext& ctx, globals::RecordFile<globals::LOTOREC>& lottery, int32_t WON) {
   if (WON < 1) return;
   const int64_t perwin = static_cast<int64_t>(lottery.count()) / WON * utility::kTicketPrice;
   const size_t captains = ctx.PLAYERS.count();
@@ -118,14 +113,13 @@ void GIVEWINNINGS(DailyContext& ctx, globals::RecordFile& lottery, int32_t WON) 
   }
 }
 
-void LOTTOKILL(DailyContext& ctx, uint8_t NPLYR) {
-  if (!comkit::file_exists(kLotteryFile)) return;
-  globals::RecordFile lottery;
+void LOTTOKILL(DailyContext& /*ctx*/, uint8_t NPLYR) {
+  if (!comkit::file_exists(globals::kLotteryFile.name)) return;
+  globals::RecordFile<globals::LOTOREC> lottery;
   utility::OPENLOTTERY(lottery);
-  const std::vector<uint8_t> bytes = read_whole(lottery);
-  const size_t tickets = bytes.size() / globals::LOTOREC::kSize;
-  for (size_t n = 0; n < tickets; ++n) {
-    globals::LOTOREC ticket = ticket_at(bytes, n);
+  const std::vector<globals::LOTOREC> all = lottery.read_all();
+  for (size_t n = 0; n < all.size(); ++n) {
+    globals::LOTOREC ticket = all[n];
     if (ticket.OWNER != NPLYR || !ticket.ACTIVE) continue;
     ticket.ACTIVE = false;
     lottery.write(n, ticket);

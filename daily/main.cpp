@@ -1,9 +1,7 @@
 // fsdaily: the nightly maintenance run, in the game directory.
-#include "comkit/line.h"
 #include "daily/daily.h"
 
 int main() {
-  daily::DailyContext ctx;
-  ctx.line = comkit::make_local_line(comkit::LineOptions{});
+  daily::DailyContext ctx(comkit::Hooks::from_environment());
   return daily::main_program(ctx);
 }

@@ -81,7 +81,7 @@ void MALACHIGROW(DailyContext& ctx) {
   ++m.TURNS;
   ctx.rng.randomize(ctx.clock);
   const int tickets = static_cast<int>(ctx.rng.random(15)) + 11;
-  globals::RecordFile lottery;
+  globals::RecordFile<globals::LOTOREC> lottery;
   utility::OPENLOTTERY(lottery);
   globals::LOTOREC ticket;
   ticket.OWNER = static_cast<uint8_t>(ctx.PLAYERNUM);

@@ -1,15 +1,11 @@
 // The order of the nightly run and the file access its passes share.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "comkit/comkit.h"
 #include "comkit/ending.h"
 #include "comkit/platform.h"
+#include "comkit/shell.h"
 #include "daily/daily.h"
 #include "utility/files.h"
 
@@ -19,7 +15,7 @@ void run_daily(DailyContext& ctx) {
   comkit::LOCALCLEAR(ctx);
   globals::GETCONFIG(ctx, globals::ConfigReader::Daily);
   utility::TEAMINIT(ctx);
-  INITPLAYERS(ctx);
+  CAPTAIN_UPKEEP(ctx);
   MALACHIMOVE(ctx);
   PLANET_PROD(ctx);
   COMMODITY(ctx);
@@ -31,19 +27,24 @@ void run_daily(DailyContext& ctx) {
   close_files(ctx);
   comkit::SETCOLOR(ctx, 0, 7, 0);
   comkit::LOCALCLEAR(ctx);
-  comkit::HALT(0);
+  comkit::HALT(comkit::kNormal);
 }
 
-int main_program(DailyContext& ctx) {
-  const comkit::Ending ending = comkit::run_guarded([&] { run_daily(ctx); });
+int exit_report(DailyContext& ctx, const comkit::Ending& ending) {
   if (ending.runtime_error) {
     comkit::LOCALWRITELN(ctx, "");
     comkit::LOCALWRITELN(ctx, "Program terminated");
     comkit::report_runtime_error(ctx, ending);
   }
   close_files(ctx);
-  if (ctx.line) ctx.line->flush();
   return comkit::exit_code_of(ending);
+}
+
+int main_program(DailyContext& ctx) {
+  comkit::ShellOptions shell;
+  shell.raw_keyboard = false;  // the run reads no keys
+  return comkit::run_program(
+      ctx, shell, [&] { run_daily(ctx); }, [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
 }
 
 void close_files(DailyContext& ctx) {
@@ -52,46 +53,16 @@ void close_files(DailyContext& ctx) {
 }
 
 void open_planets(DailyContext& ctx) {
-  if (ctx.PLANETFILE.is_open()) return;
-  if (!ctx.PLANETFILE.open("PLANET.DAT", globals::PLANETREC::kSize))
-    fail(ctx, "PLANET.DAT file missing! Please inform SYSOP!", 4);
-}
-
-std::vector<uint8_t> read_whole(const globals::RecordFile& file) {
-  std::vector<uint8_t> bytes;
-  const int fd = ::open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw comkit::RunTimeError(100, "cannot read " + file.path());
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      throw comkit::RunTimeError(100, "cannot read " + file.path());
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return bytes;
+  if (!ctx.PLANETFILE.is_open()) globals::require_records(ctx, ctx.PLANETFILE, globals::kPlanetFile);
 }
 
 std::vector<globals::PLANETREC> load_planets(DailyContext& ctx) {
-  const std::vector<uint8_t> bytes = read_whole(ctx.PLANETFILE);
-  const size_t present = bytes.size() / globals::PLANETREC::kSize;
-  const size_t count = std::min<size_t>(present, kPlanets);
-  if (present < static_cast<size_t>(kPlanets) && !ctx.planets_short_told) {
+  std::vector<globals::PLANETREC> planets = ctx.PLANETFILE.read_all(kPlanets);
+  if (planets.size() < static_cast<size_t>(kPlanets) && !ctx.planets_short_told) {
     ctx.planets_short_told = true;
-    warn(ctx, "PLANET.DAT holds only " + std::to_string(present) + " of " + std::to_string(kPlanets) +
+    warn(ctx, "PLANET.DAT holds only " + std::to_string(planets.size()) + " of " + std::to_string(kPlanets) +
                   " planet records; the missing planets are skipped.");
   }
-  std::vector<globals::PLANETREC> planets;
-  planets.reserve(count);
-  for (size_t n = 0; n < count; ++n)
-    planets.push_back(globals::decode_record<globals::PLANETREC>(bytes.data() + n * globals::PLANETREC::kSize));
   return planets;
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kSalesFile = "SALES.ASC";
 constexpr int kCruiserOffer = 14;
+// A cruiser sale asks half of this, plus a little.
+constexpr int32_t kCruiserSaleBase = 400;
 constexpr std::string_view kSaleLine = "    SALE!!!       SALE!!!       SALE!!!       SALE!!!!      SALE!!     ";
 constexpr std::string_view kSaveLine = "    SAVE!!!       SAVE!!!       SAVE!!!       SAVE!!!      SAVE!!     ";
 
@@ -40,10 +42,10 @@ void SPECIAL_SALES(DailyContext& ctx) {
     const size_t item = p.SALES;
     if (item == kCruiserOffer) {
       if (p.AVCRUISER <= 0) p.AVCRUISER = 1000;
-      p.CPRICE = BASEPRICE[kCruiserOffer] / 2 + static_cast<int32_t>(ctx.rng.random(40));
+      p.CPRICE = kCruiserSaleBase / 2 + static_cast<int32_t>(ctx.rng.random(40));
     } else if (sells_good(p)) {
       p.PRICELIST[item] /= 2;
-      if (p.PRICELIST[item] > BASEPRICE[item]) p.PRICELIST[item] = BASEPRICE[item] / 2;
+      if (p.PRICELIST[item] > globals::BASEPRICE[item]) p.PRICELIST[item] = globals::BASEPRICE[item] / 2;
     } else {
       const int64_t doubled = static_cast<int64_t>(p.PRICELIST[item]) * 2;
       p.PRICELIST[item] = globals::saturate_longint(doubled);

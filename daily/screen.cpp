@@ -63,12 +63,16 @@ void warn(DailyContext& ctx, std::string_view text) {
   ctx.spun = false;
 }
 
-void fail(DailyContext& ctx, std::string_view text, int code) {
-  if (ctx.mid_line) {
-    comkit::CRLF(ctx);
-    ctx.mid_line = false;
+void DailyContext::report_fault(std::string_view text) {
+  if (mid_line) {
+    comkit::CRLF(*this);
+    mid_line = false;
   }
-  comkit::DISPLAY(ctx, 0, 14, 0, text);
+  comkit::DISPLAY(*this, 0, comkit::colours::kYellow, 0, text);
+}
+
+void fail(DailyContext& ctx, std::string_view text, int code) {
+  ctx.report_fault(text);
   comkit::HALT(code);
 }
 

@@ -63,18 +63,17 @@ uint16_t new_turns(uint16_t turns, int16_t dayturns, bool is_empire) {
   return static_cast<uint16_t>(std::clamp<int64_t>(t, 0, 65535));
 }
 
-void CLEARLOGS(DailyContext& ctx) {
+void CLEARLOGS(DailyContext& /*ctx*/) {
   comkit::delete_file("FSNEWS.ASC");
   comkit::delete_file("FS_SYSOP.ASC");
 }
 
-void INITPLAYERS(DailyContext& ctx) {
+void CAPTAIN_UPKEEP(DailyContext& ctx) {
   say(ctx, "                  FARSPAN DAILY MAINTAINCE in Progress...");
   say(ctx, "");
   CLEARLOGS(ctx);
   progress(ctx, "Giving each player " + std::to_string(ctx.DEFAULT.DAYTURNS) + " turns...");
-  if (!ctx.PLAYERS.is_open() && !ctx.PLAYERS.open("PLAYERS.DAT", globals::PLAYREC::kSize))
-    fail(ctx, "PLAYER.DAT file missing! Please inform SYSOP!", 4);
+  if (!ctx.PLAYERS.is_open()) globals::require_records(ctx, ctx.PLAYERS, globals::kPlayersFile);
 
   const int count = captain_count(ctx);
   for (int i = 0; i < count; ++i) {
@@ -101,15 +100,13 @@ void INITPLAYERS(DailyContext& ctx) {
 }
 
 void KILLPLANETS(DailyContext& ctx, int16_t PNUM) {
-  globals::RecordFile file;
-  if (!file.open("PLANET.DAT", globals::PLANETREC::kSize))
-    fail(ctx, "PLANET FILE MISSING ABORTING! PLEASE RESTART", 1);
+  globals::RecordFile<globals::PLANETREC> file;
+  if (!file.open(globals::kPlanetFile)) fail(ctx, "PLANET FILE MISSING ABORTING! PLEASE RESTART", kPlanetFileLost);
   // CONTROL 0 marks an uncontrolled planet, not one of the system record's.
   if (PNUM <= 0 || PNUM > globals::MAXPLYRS) return;
-  const std::vector<uint8_t> bytes = read_whole(file);
-  const size_t count = std::min<size_t>(bytes.size() / globals::PLANETREC::kSize, kPlanets);
-  for (size_t n = 0; n < count; ++n) {
-    auto planet = globals::decode_record<globals::PLANETREC>(bytes.data() + n * globals::PLANETREC::kSize);
+  const std::vector<globals::PLANETREC> planets = file.read_all(kPlanets);
+  for (size_t n = 0; n < planets.size(); ++n) {
+    globals::PLANETREC planet = planets[n];
     if (planet.CONTROL != PNUM) continue;
     planet.CONTROL = 255;
     file.write(n, planet);

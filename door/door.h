@@ -6,22 +6,26 @@
 #include <cstdint>
 
 #include "globals/context.h"
+#include "utility/files.h"
 
 namespace door {
 
-// Exit codes of the door, as the BBS sees them.
+// Exit codes of the door, as the BBS sees them: the names of the layers that
+// raise them, gathered.
 enum ExitCode : int {
-  kNormal = 0,         // quit, turns used up, refused entry, death, no drop file
-  kCarrierLost = 1,    // also the RBBS reader finding no drop file
-  kTimeLimit = 2,
-  kInactive = 3,
-  kDataMissing = 4,    // PLAYERS.DAT, PLANET.DAT or RACE.SYS
-  kNoDropFile = 5,     // the door unit's own drop-file reader
-  kBadDirectory = 6,   // DATAPATH cannot be entered
-  kGameOver = 10,      // WINNING.TXT present, or TEAM.DAT could not be rewritten
+  kNormal = comkit::kNormal,                // quit, turns used up, refused entry, death, no drop file
+  kCarrierLost = comkit::kCarrierLost,      // also the RBBS reader finding no drop file
+  kTimeLimit = comkit::kTimeLimit,
+  kInactive = comkit::kInactive,
+  kDataMissing = globals::kDataMissing,     // PLAYERS.DAT, PLANET.DAT or RACE.SYS
+  kNoDropFile = comkit::kNoDropFile,        // the door unit's own drop-file reader
+  kBadDirectory = comkit::kBadDirectory,    // DATAPATH cannot be entered
+  kGameOver = utility::kGameOver,           // WINNING.TXT present, or TEAM.DAT could not be rewritten
 };
 
 struct DoorContext : globals::Context {
+  using globals::Context::Context;
+
   // --- the call ---
   bool FILEOPEN = false;   // PLAYERS.DAT and PLANET.DAT open: the exit handler closes them
   bool USERSYSOP = false;  // the caller has the sysop's rights
@@ -37,6 +41,11 @@ struct DoorContext : globals::Context {
   // --- combat ---
 
   // --- GALCOM ---
+  // Clock readings in seconds since midnight, for the visit's bill.
+  int32_t ONTIME = 0;     // on entering GALCOM
+  int32_t NONCHARGE = 0;  // seconds of this visit that are not billed
+  int32_t NONSTART = 0;   // the current free interval's start
+  int32_t NONEND = 0;     // and end
 };
 
 }  // namespace door

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "farspan: %s\n", parsed.error.c_str());
     return door::kCarrierLost;
   }
-  door::DoorContext ctx;
+  door::DoorContext ctx(comkit::Hooks::from_environment());
   return door::call::RUNDOOR(ctx, parsed.options);
 }

@@ -51,7 +51,7 @@ Real6 pack(bool neg, int exp, u128 mant) {
   }
   int biased = exp + 39 + 129;
   if (biased <= 0) return Real6::from_bytes(b);
-  if (biased > 255) throw comkit::RunTimeError(205, "floating point overflow");
+  if (biased > 255) throw comkit::RunTimeError(comkit::kFloatOverflow, "floating point overflow");
   auto m = static_cast<uint64_t>(mant) & (kHidden - 1);
   if (neg) m |= kHidden;
   b[0] = static_cast<uint8_t>(biased);
@@ -147,7 +147,7 @@ Real6 operator*(const Real6& a, const Real6& b) {
 
 Real6 operator/(const Real6& a, const Real6& b) {
   Parts x = unpack(a.bytes_), y = unpack(b.bytes_);
-  if (y.mant == 0) throw comkit::RunTimeError(200, "division by zero");
+  if (y.mant == 0) throw comkit::RunTimeError(comkit::kDivisionByZero, "division by zero");
   if (x.mant == 0) return Real6{};
   u128 q = (static_cast<u128>(x.mant) << 64) / y.mant;
   return pack(x.neg != y.neg, x.exp - y.exp - 64, q);

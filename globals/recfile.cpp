@@ -4,20 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "comkit/platform.h"
 
 namespace globals {
 
-RecordFile::~RecordFile() { close(); }
+RecordStore::~RecordStore() { close(); }
 
-RecordFile::RecordFile(RecordFile&& other) noexcept
+RecordStore::RecordStore(RecordStore&& other) noexcept
     : fd_(other.fd_), size_(other.size_), path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
@@ -28,19 +29,12 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   return *this;
 }
 
-bool RecordFile::open(std::string_view name, size_t record_size, Open how) {
+bool RecordStore::open_with(std::string_view name, size_t record_size, int flags) {
   close();
   size_ = record_size;
-  if (comkit::names_no_file(name)) {
-    if (how != Open::Existing) throw comkit::RunTimeError(2, "no such file name");
-    return false;
-  }
   path_ = comkit::resolve_path(name);
-  int flags = O_RDWR | O_CLOEXEC;
-  if (how == Open::Create) flags |= O_CREAT;
-  if (how == Open::Truncate) flags |= O_CREAT | O_TRUNC;
-  fd_ = ::open(path_.c_str(), flags, 0644);
-  if (fd_ < 0 && how == Open::Existing && (errno == EACCES || errno == EROFS)) {
+  fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd_ < 0 && !(flags & O_CREAT) && (errno == EACCES || errno == EROFS)) {
     // A file we may only read is still readable; writes will then fail loudly.
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   }
@@ -51,31 +45,54 @@ bool RecordFile::open(std::string_view name, size_t record_size, Open how) {
       fd_ = -1;
     }
   }
-  if (fd_ < 0 && how != Open::Existing) throw comkit::RunTimeError(errno == EACCES ? 5 : 2, "cannot create " + path_);
   return fd_ >= 0;
 }
 
-void RecordFile::close() {
+void RecordStore::cannot_create(int error) const {
+  throw comkit::RunTimeError(error == EACCES ? comkit::kAccessDenied : comkit::kFileNotFound,
+                             "cannot create " + path_);
+}
+
+bool RecordStore::open(std::string_view name, size_t record_size) {
+  if (comkit::names_no_file(name)) {
+    close();
+    size_ = record_size;
+    return false;
+  }
+  return open_with(name, record_size, O_RDWR);
+}
+
+void RecordStore::create(std::string_view name, size_t record_size) {
+  if (comkit::names_no_file(name)) throw comkit::RunTimeError(comkit::kFileNotFound, "no such file name");
+  if (!open_with(name, record_size, O_RDWR | O_CREAT)) cannot_create(errno);
+}
+
+void RecordStore::rewrite(std::string_view name, size_t record_size) {
+  if (comkit::names_no_file(name)) throw comkit::RunTimeError(comkit::kFileNotFound, "no such file name");
+  if (!open_with(name, record_size, O_RDWR | O_CREAT | O_TRUNC)) cannot_create(errno);
+}
+
+void RecordStore::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
-size_t RecordFile::count() const {
+size_t RecordStore::count() const {
   if (fd_ < 0) return 0;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) throw comkit::RunTimeError(100, "cannot read " + path_);
+  if (::fstat(fd_, &st) != 0) throw comkit::RunTimeError(comkit::kReadError, "cannot read " + path_);
   return static_cast<size_t>(st.st_size) / size_;
 }
 
-bool RecordFile::read_raw(size_t n, uint8_t* buf) const {
-  if (fd_ < 0) throw comkit::RunTimeError(103, "file not open: " + path_);
+bool RecordStore::read_raw(size_t n, uint8_t* buf) const {
+  if (fd_ < 0) throw comkit::RunTimeError(comkit::kFileNotOpen, "file not open: " + path_);
   size_t done = 0;
   auto offset = static_cast<off_t>(n * size_);
   while (done < size_) {
     ssize_t r = ::pread(fd_, buf + done, size_ - done, offset + static_cast<off_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw comkit::RunTimeError(100, "read error on " + path_);
+      throw comkit::RunTimeError(comkit::kReadError, "read error on " + path_);
     }
     if (r == 0) return false;
     done += static_cast<size_t>(r);
@@ -83,14 +100,34 @@ bool RecordFile::read_raw(size_t n, uint8_t* buf) const {
   return true;
 }
 
-void RecordFile::write_raw(size_t n, const uint8_t* buf) {
-  if (fd_ < 0) throw comkit::RunTimeError(103, "file not open: " + path_);
+std::vector<uint8_t> RecordStore::read_span(size_t first, size_t count) const {
+  if (fd_ < 0) throw comkit::RunTimeError(comkit::kFileNotOpen, "file not open: " + path_);
+  const size_t present = this->count();
+  const size_t records = first < present ? std::min(count, present - first) : 0;
+  std::vector<uint8_t> bytes(records * size_);
+  size_t done = 0;
+  const auto offset = static_cast<off_t>(first * size_);
+  while (done < bytes.size()) {
+    ssize_t r = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw comkit::RunTimeError(comkit::kReadError, "read error on " + path_);
+    }
+    if (r == 0) break;  // cut short meanwhile: what is there
+    done += static_cast<size_t>(r);
+  }
+  bytes.resize(done - done % size_);
+  return bytes;
+}
+
+void RecordStore::write_raw(size_t n, const uint8_t* buf) {
+  if (fd_ < 0) throw comkit::RunTimeError(comkit::kFileNotOpen, "file not open: " + path_);
   auto offset = static_cast<off_t>(n * size_);
   ssize_t w;
   do {
     w = ::pwrite(fd_, buf, size_, offset);
   } while (w < 0 && errno == EINTR);
-  if (w != static_cast<ssize_t>(size_)) throw comkit::RunTimeError(101, "write error on " + path_);
+  if (w != static_cast<ssize_t>(size_)) throw comkit::RunTimeError(comkit::kWriteError, "write error on " + path_);
 }
 
 }  // namespace globals

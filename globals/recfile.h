@@ -1,65 +1,132 @@
 // A file of fixed-size records, opened by its DOS name (case does not
 // matter). Record n lies at n × size; each write is one positioned write, so a
 // program ended at any moment leaves every record either old or new.
+//
+// The record type names the file's record size: a RecordFile<PLANETREC>
+// reads and writes 224-byte planet records and nothing else.
+//
+//   RecordFile<MINES> mines;
+//   if (!mines.open(kMinesFile)) return;          // missing: nothing to load
+//   for (const MINES& m : mines.read_all()) ...
+//
+//   RecordFile<LOTOREC> lottery;
+//   lottery.create(kLotteryFile);                 // a failure ends the program
+//   lottery.append(ticket);
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "globals/codec.h"
 
 namespace globals {
 
-class RecordFile {
+// The file itself, whatever its records: positioned reads and writes of
+// whole records of one size. RecordFile<R> is the way to use it.
+class RecordStore {
  public:
-  enum class Open { Existing, Create, Truncate };
+  RecordStore() = default;
+  ~RecordStore();
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
+  RecordStore(RecordStore&& other) noexcept;
+  RecordStore& operator=(RecordStore&& other) noexcept;
 
-  RecordFile() = default;
-  ~RecordFile();
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-  RecordFile(RecordFile&& other) noexcept;
-  RecordFile& operator=(RecordFile&& other) noexcept;
-
-  // Existing: false when the file does not exist or cannot be opened.
-  // Create: opens it, creating an empty file when missing.
-  // Truncate: creates it empty (rewrites from scratch).
-  bool open(std::string_view name, size_t record_size, Open how = Open::Existing);
+  bool open(std::string_view name, size_t record_size);
+  void create(std::string_view name, size_t record_size);
+  void rewrite(std::string_view name, size_t record_size);
   bool is_open() const { return fd_ >= 0; }
   void close();
   const std::string& path() const { return path_; }
 
-  // Whole records in the file (a partial last record is not counted).
   size_t count() const;
-  // Reads record n into buf; false past the end of the file (or when only
-  // part of the record is there). Other failures throw RunTimeError 100.
   bool read_raw(size_t n, uint8_t* buf) const;
-  // Writes record n (extending the file if needed); failure throws 101.
   void write_raw(size_t n, const uint8_t* buf);
-
-  template <class R>
-  bool read(size_t n, R& rec) const {
-    std::array<uint8_t, R::kSize> buf{};
-    if (!read_raw(n, buf.data())) return false;
-    rec = decode_record<R>(buf.data());
-    return true;
-  }
-  template <class R>
-  void write(size_t n, const R& rec) {
-    auto buf = encode_record(rec);
-    write_raw(n, buf.data());
-  }
-  template <class R>
-  void append(const R& rec) {
-    write(count(), rec);
-  }
+  // Records first .. first + count - 1 (fewer when the file ends sooner), in
+  // one read; a partial last record is left out.
+  std::vector<uint8_t> read_span(size_t first, size_t count) const;
 
  private:
+  // Opens with the given flags; false when the file cannot be opened.
+  bool open_with(std::string_view name, size_t record_size, int flags);
+  [[noreturn]] void cannot_create(int error) const;
+
   int fd_ = -1;
   size_t size_ = 0;
   std::string path_;
+};
+
+// A data file of the game: its name and, for the files a program cannot do
+// without, what it says when the file is missing. The record type ties the
+// name to its records: a RecordFile<PLANETREC> cannot open PLAYERS.DAT.
+// Every data file is described once, in globals/data_files.h.
+template <class R>
+struct DataFile {
+  using Record = R;
+  std::string_view name;
+  std::string_view missing = {};  // "... file missing! Please inform SYSOP!"
+};
+
+template <class R>
+class RecordFile {
+ public:
+  using Record = R;
+
+  [[nodiscard]] bool open(const DataFile<R>& file) { return open(file.name); }
+  void create(const DataFile<R>& file) { create(file.name); }
+  void rewrite(const DataFile<R>& file) { rewrite(file.name); }
+
+  // Opens the file as it is, for reading and writing (reading only when it
+  // may not be written: writes then fail loudly). False when it does not
+  // exist or cannot be opened (a directory, no permission); never throws.
+  [[nodiscard]] bool open(std::string_view name) { return store_.open(name, R::kSize); }
+  // Opens the file, creating it empty when it is missing. A file that can be
+  // neither opened nor created is a run-time error (thrown).
+  void create(std::string_view name) { store_.create(name, R::kSize); }
+  // Creates the file empty, replacing one that exists. A failure is a
+  // run-time error (thrown).
+  void rewrite(std::string_view name) { store_.rewrite(name, R::kSize); }
+
+  bool is_open() const { return store_.is_open(); }
+  void close() { store_.close(); }
+  const std::string& path() const { return store_.path(); }
+
+  // Whole records in the file (a partial last record is not counted).
+  size_t count() const { return store_.count(); }
+  // Reads record n; false past the end of the file (or when only part of the
+  // record is there). Other failures throw RunTimeError 100.
+  bool read(size_t n, R& rec) const {
+    std::array<uint8_t, R::kSize> buf{};
+    if (!store_.read_raw(n, buf.data())) return false;
+    rec = decode_record<R>(buf.data());
+    return true;
+  }
+  // Writes record n (extending the file if needed); failure throws 101.
+  void write(size_t n, const R& rec) {
+    const auto buf = encode_record(rec);
+    store_.write_raw(n, buf.data());
+  }
+  void append(const R& rec) { write(count(), rec); }
+  // The whole records of the file, at most `limit` of them from record 0,
+  // in one read.
+  std::vector<R> read_all(size_t limit = std::numeric_limits<size_t>::max()) const { return read_range(0, limit); }
+  // Records first .. first + limit - 1 (fewer when the file ends sooner), in
+  // one read.
+  std::vector<R> read_range(size_t first, size_t limit) const {
+    const std::vector<uint8_t> bytes = store_.read_span(first, limit);
+    std::vector<R> out;
+    out.reserve(bytes.size() / R::kSize);
+    for (size_t off = 0; off + R::kSize <= bytes.size(); off += R::kSize)
+      out.push_back(decode_record<R>(bytes.data() + off));
+    return out;
+  }
+
+ private:
+  RecordStore store_;
 };
 
 }  // namespace globals

@@ -51,6 +51,17 @@ inline constexpr std::array<std::string_view, 19> DEBRISLIST = {
     "MATRONICS      ", "WEAPONS        ", "DRUGS          ", "SLAVES         ", "ENTERTAINMENT  ",
     "CRYONICS       ", "MEDICINES      ", "ALIEN ARTIFACTS", "CRYSTALIS      "};
 
+// Base price of one unit of each commodity 0..13, from which the planets'
+// prices are made (at the reset and every night).
+inline constexpr std::array<int32_t, 14> BASEPRICE = {250, 200, 150, 125, 200, 250, 75,
+                                                      130, 100, 110, 300, 50,  140, 1000};
+
+// Base prices of one ship at a shipyard: the price a planet asks when its
+// yard is well stocked, and from which scarcer stocks are priced.
+inline constexpr int32_t kCruiserBasePrice = 450;
+inline constexpr int32_t kFreighterBasePrice = 2500;
+inline constexpr int32_t kCarrierBasePrice = 10000;
+
 // Bounded lookups: an index past the table (a damaged record) gives the last
 // entry's neighbour-safe answer: names read "unknown??" and costs 0, so no
 // screen or price ever reads outside a table.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "comkit/ending.h"
-#include "comkit/session.h"
+#include "comkit/shell.h"
 
 namespace revolve {
 
@@ -36,18 +36,10 @@ void spinner(RevolveContext& ctx, int p) {
   ctx.SPIN = (ctx.SPIN + 1) % 4;
 }
 
-void say_missing(RevolveContext& ctx, std::string_view text) {
-  DISPLAY(ctx, 0, kYellow, 0, text);
-  comkit::HALT(4);
-}
-
-void READ_PLANETS(RevolveContext& ctx, RecordFile& file) {
-  if (!file.open("PLANET.DAT", PLANETREC::kSize)) say_missing(ctx, "PLANET.DAT file missing! Please inform SYSOP!");
-  const size_t have = file.count();
-  if (have < static_cast<size_t>(kPlanets))
-    say_missing(ctx, "PLANET.DAT is damaged (" + std::to_string(have) + " of " + std::to_string(kPlanets) +
-                         " records)! Please inform SYSOP!");
-  for (int p = 0; p < kPlanets; ++p) file.read(static_cast<size_t>(p), planet(ctx, p));
+void READ_PLANETS(RevolveContext& ctx, RecordFile<PLANETREC>& file) {
+  globals::require_records(ctx, file, globals::kPlanetFile, kPlanets);
+  const std::vector<PLANETREC> planets = file.read_all(kPlanets);
+  std::copy(planets.begin(), planets.end(), ctx.PLANETS.begin());
 }
 
 void MALACHI_HOME(RevolveContext& ctx) {
@@ -56,11 +48,10 @@ void MALACHI_HOME(RevolveContext& ctx) {
     hx = std::min<int>(hx, planet(ctx, p).XLOC);
     hy = std::min<int>(hy, planet(ctx, p).YLOC);
   }
-  RecordFile players;
-  if (!players.open("PLAYERS.DAT", globals::PLAYREC::kSize))
-    say_missing(ctx, "PLAYER.DAT file missing! Please inform SYSOP!");
+  RecordFile<globals::PLAYREC> players;
+  globals::require_records(ctx, players, globals::kPlayersFile, 1);
   globals::PLAYREC system{};
-  if (!players.read(0, system)) say_missing(ctx, "PLAYERS.DAT is damaged (0 of 1 records)! Please inform SYSOP!");
+  players.read(0, system);
   system.XLOC = static_cast<uint16_t>(hx);
   system.YLOC = static_cast<uint16_t>(hy);
   comkit::CRLF(ctx);
@@ -160,7 +151,7 @@ void MOVE(RevolveContext& ctx) {
   DISPLAY(ctx, 0, kCyan, 0, "Using " + std::to_string(ctx.LOOPS) + " movement Loop(s)");
   DISPLAY(ctx, 0, kCyan, 0, "   \xAF\xAFPlanets are set in motion!...");
 
-  RecordFile file;
+  RecordFile<PLANETREC> file;
   READ_PLANETS(ctx, file);
   for (int loop = 0; loop < ctx.LOOPS; ++loop) {
     for (int p = 0; p < kPlanets; ++p) {
@@ -173,7 +164,7 @@ void MOVE(RevolveContext& ctx) {
     file.close();  // the planets stay where they were
     comkit::CLEARSCREEN(ctx);
     DISPLAY(ctx, 0, kYellow, 0, "\a\a\aDUPLICATE PLANET CHECK FAILED!...Program Aborted!");
-    comkit::HALT(0);
+    comkit::HALT(comkit::kNormal);
   }
   for (int p = 0; p < kPlanets; ++p) file.write(static_cast<size_t>(p), planet(ctx, p));
   file.close();
@@ -181,27 +172,25 @@ void MOVE(RevolveContext& ctx) {
   comkit::CLEARSCREEN(ctx);
 }
 
-int run(RevolveContext& ctx, const std::vector<std::string>& args) {
-  const comkit::Ending ending = comkit::run_guarded([&] {
-    const Args a = parse_args(args);
-    ctx.LOOPS = a.loops;
-    ctx.REPORT = a.report;
-    ctx.ANSI = 1;  // the sysop's console shows the cursor positioning
-    MOVE(ctx);
-  });
+void run(RevolveContext& ctx, const std::vector<std::string>& args) {
+  const Args a = parse_args(args);
+  ctx.LOOPS = a.loops;
+  ctx.REPORT = a.report;
+  ctx.ANSI = 1;  // the sysop's console shows the cursor positioning
+  MOVE(ctx);
+}
+
+int exit_report(RevolveContext& ctx, const comkit::Ending& ending) {
   if (ending.runtime_error) comkit::report_runtime_error(ctx, ending);
-  comkit::FLUSH(ctx);
   return comkit::exit_code_of(ending);
 }
 
 int program_main(int argc, char** argv) {
-  RevolveContext ctx;
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const comkit::Ending opened = comkit::run_guarded([&] { comkit::start_session(ctx, comkit::SessionOptions{}); });
-  const int code = (opened.code != 0 || opened.runtime_error) ? comkit::exit_code_of(opened) : run(ctx, args);
-  comkit::FLUSH(ctx);
-  comkit::restore_terminal();
-  return code;
+  RevolveContext ctx(comkit::Hooks::from_environment());
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return comkit::run_program(
+      ctx, comkit::ShellOptions{}, [&] { run(ctx, args); },
+      [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
 }
 
 }  // namespace revolve

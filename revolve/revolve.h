@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comkit/ending.h"
 #include "globals/context.h"
 
 namespace revolve {
@@ -18,6 +19,8 @@ inline constexpr int kRogue = 351;
 inline constexpr int kDupPasses = 6;
 
 struct RevolveContext : globals::Context {
+  using globals::Context::Context;
+
   std::array<globals::PLANETREC, kPlanets> PLANETS{};
   int LOOPS = 1;
   bool REPORT = false;
@@ -49,8 +52,12 @@ void MOVEPLANET(RevolveContext& ctx, int p);
 bool DUPCHECK(RevolveContext& ctx);
 void MOVE(RevolveContext& ctx);
 
-// The whole program; returns the exit code.
-int run(RevolveContext& ctx, const std::vector<std::string>& args);
+// The program's work: the command line read, then MOVE.
+void run(RevolveContext& ctx, const std::vector<std::string>& args);
+// The exit handler: a run-time error reported on the local console; returns
+// the exit code.
+int exit_report(RevolveContext& ctx, const comkit::Ending& ending);
+// The program: run() in the program shell; returns the exit code.
 int program_main(int argc, char** argv);
 
 }  // namespace revolve

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "comkit/session.h"
+#include "comkit/shell.h"
 #include "setup/universe.h"
 #include "utility/prompts.h"
 
@@ -64,8 +65,8 @@ void find_caller(globals::Context& ctx) {
 }
 
 void write_defaults(const globals::DFLTREC& rec) {
-  globals::RecordFile file;
-  file.open("FARSPAN.DEF", globals::DFLTREC::kSize, globals::RecordFile::Open::Truncate);
+  globals::RecordFile<globals::DFLTREC> file;
+  file.rewrite(globals::kDefaultsFile);
   file.write(0, rec);
   file.close();
 }
@@ -206,8 +207,8 @@ void GETDATA(globals::Context& ctx) {
 }
 
 void SAVECONFIG(globals::Context& ctx) {
-  globals::RecordFile file;
-  file.open("FARSPAN.CFG", globals::CONFIGREC::kSize, globals::RecordFile::Open::Truncate);
+  globals::RecordFile<globals::CONFIGREC> file;
+  file.rewrite(globals::kConfigFile);
   file.write(0, ctx.CONFIGDATA);
   file.close();
 }
@@ -236,7 +237,7 @@ void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args) {
   }
   // The command line ends the program here, without the menu's colour reset.
   comkit::CLEARSCREEN(ctx);
-  comkit::HALT(0);
+  comkit::HALT(comkit::kNormal);
 }
 
 void exit_report(globals::Context& ctx, const comkit::Ending& ending) {
@@ -245,46 +246,39 @@ void exit_report(globals::Context& ctx, const comkit::Ending& ending) {
     comkit::report_runtime_error(ctx, ending);
   } else {
     comkit::LOCALWRITELN(ctx, "Halt code = " + std::to_string(ending.code));
-    static constexpr std::array<std::string_view, 4> kKinds = {
-        "Normal termination", "Carrier lost", "Time limit exceeded", "User inactive for 5+ minutes"};
-    if (ending.code >= 0 && ending.code < 4) comkit::LOCALWRITELN(ctx, kKinds[static_cast<size_t>(ending.code)]);
+    if (const std::string_view kind = comkit::halt_text(ending.code); !kind.empty()) comkit::LOCALWRITELN(ctx, kind);
   }
   comkit::FLUSH(ctx);
 }
 
-int run(globals::Context& ctx, const std::vector<std::string>& args) {
-  const comkit::Ending ending = comkit::run_guarded([&] {
-    ctx.INACTIVEVAL = 2;
-    globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
-    find_caller(ctx);
-    if (!args.empty()) CHECKCOMMAND(ctx, args);
-    MENU(ctx);
-    comkit::SETCOLOR(ctx, 0, kGrey, 0);
-    comkit::CLEARSCREEN(ctx);
-  });
-  exit_report(ctx, ending);
-  return comkit::exit_code_of(ending);
+void run(globals::Context& ctx, const std::vector<std::string>& args) {
+  ctx.INACTIVEVAL = 2;
+  globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
+  find_caller(ctx);
+  if (!args.empty()) CHECKCOMMAND(ctx, args);
+  MENU(ctx);
+  comkit::SETCOLOR(ctx, 0, kGrey, 0);
+  comkit::CLEARSCREEN(ctx);
 }
 
 int program_main(int argc, char** argv) {
-  globals::Context ctx;
-  comkit::SessionArgs parsed = comkit::parse_session_args(argc, argv);
+  // Until the shell opens the caller's line, the sysop's console is the
+  // local one.
+  globals::Context ctx(comkit::Hooks::from_environment(), comkit::make_local_line({}));
+  const comkit::SessionArgs parsed = comkit::parse_session_args(argc, argv);
   if (!parsed.error.empty()) {
     comkit::LOCALWRITELN(ctx, parsed.error);
     comkit::FLUSH(ctx);
-    return 1;
+    return comkit::kBadCommandLine;
   }
-  int code;
-  const comkit::Ending opened = comkit::run_guarded([&] { comkit::start_session(ctx, parsed.options); });
-  if (opened.code != 0 || opened.runtime_error) {
-    exit_report(ctx, opened);
-    code = comkit::exit_code_of(opened);
-  } else {
-    code = run(ctx, parsed.rest);
-  }
-  comkit::FLUSH(ctx);
-  comkit::restore_terminal();
-  return code;
+  comkit::ShellOptions shell;
+  shell.session = parsed.options;
+  return comkit::run_program(
+      ctx, shell, [&] { run(ctx, parsed.rest); },
+      [&](const comkit::Ending& ending) {
+        exit_report(ctx, ending);
+        return comkit::exit_code_of(ending);
+      });
 }
 
 }  // namespace setup

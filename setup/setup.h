@@ -18,10 +18,12 @@ inline constexpr std::array<std::string_view, 4> BTYPE = {"UNKNOWN", "QUICKBBS/R
 // What the menu shows for a BBS type, including one outside the table.
 std::string btype_name(int type);
 
-// The whole program: start-up, command line or menu, exit report. Returns
-// the exit code.
-int run(globals::Context& ctx, const std::vector<std::string>& args);
-// The program: the line from the command line's mode options, then run().
+// The program's work: the configuration, the caller, then the command line
+// or the menu.
+void run(globals::Context& ctx, const std::vector<std::string>& args);
+// The program: the line from the command line's mode options, then run() in
+// the program shell with exit_report as its exit handler. Returns the exit
+// code.
 int program_main(int argc, char** argv);
 
 void TITLESCN(globals::Context& ctx);

@@ -141,9 +141,8 @@ void MALACHI_HOME(globals::Context& ctx) {
 void WRITE_PLAYERS(globals::Context& ctx) {
   SDISPLAY(ctx, 0, kCyan, 0, "RESTARTING ");
   heading(ctx, "PLAYERS DATA (for 100 players)");
-  RecordFile file;
-  if (!file.open("PLAYERS.DAT", PLAYREC::kSize, RecordFile::Open::Truncate))
-    throw comkit::RunTimeError(5, "PLAYERS.DAT cannot be created");
+  RecordFile<PLAYREC> file;
+  file.rewrite(globals::kPlayersFile);
   PLAYREC rec{};
   for (int n = 0; n < kPlayerRecords; ++n) {
     BLANK_PLAYER(rec, ctx.DEFAULT);
@@ -175,8 +174,8 @@ bool in_malachi_square(const globals::Context& ctx, int x, int y) {
 }
 
 void set_prices(PLANETREC& p) {
-  p.PRICELIST[13] = kBasePrice[13];
-  for (int c = 0; c <= 12; ++c) p.PRICELIST[c] = PRICED(p.COMMODITIES[c], kBasePrice[c]);
+  p.PRICELIST[13] = globals::BASEPRICE[13];
+  for (int c = 0; c <= 12; ++c) p.PRICELIST[c] = PRICED(p.COMMODITIES[c], globals::BASEPRICE[c]);
 }
 
 void PRODUCES(globals::Context& ctx, PLANETREC& p) {
@@ -185,15 +184,15 @@ void PRODUCES(globals::Context& ctx, PLANETREC& p) {
   switch (k) {
     case 2:
       p.AVCRUISER = static_cast<int32_t>(rnd(ctx, 3000)) + 2000;
-      p.CPRICE = PRICE_IT(p.AVCRUISER, 3000, 450);
+      p.CPRICE = PRICE_IT(p.AVCRUISER, 3000, globals::kCruiserBasePrice);
       break;
     case 3:
       p.AVFREIGHT = static_cast<int32_t>(rnd(ctx, 1000)) + 500;
-      p.FPRICE = PRICE_IT(p.AVFREIGHT, 1000, 2500);
+      p.FPRICE = PRICE_IT(p.AVFREIGHT, 1000, globals::kFreighterBasePrice);
       break;
     case 4:
       p.AVCARRIERS = static_cast<int32_t>(rnd(ctx, 1000)) + 250;
-      p.PCPRICE = PRICE_IT(p.AVCARRIERS, 1000, 10000);
+      p.PCPRICE = PRICE_IT(p.AVCARRIERS, 1000, globals::kCarrierBasePrice);
       break;
     default:
       break;
@@ -299,9 +298,9 @@ void clear_planet(PLANETREC& p) {
   p.PRICELIST.fill(0);
   // Planets the generation gives no ship price keep the shipyard's base
   // prices until the first nightly run recomputes them.
-  p.CPRICE = kBaseCruiserPrice;
-  p.FPRICE = kBaseFreighterPrice;
-  p.PCPRICE = kBaseCarrierPrice;
+  p.CPRICE = globals::kCruiserBasePrice;
+  p.FPRICE = globals::kFreighterBasePrice;
+  p.PCPRICE = globals::kCarrierBasePrice;
 }
 
 void finish_planet(PLANETREC& p) {
@@ -314,9 +313,8 @@ void finish_planet(PLANETREC& p) {
 
 void WRITE_PLANETS(globals::Context& ctx, const std::vector<std::string>& names) {
   heading(ctx, "PLANETS DATA (for 350 Planets)");
-  RecordFile file;
-  if (!file.open("PLANET.DAT", PLANETREC::kSize, RecordFile::Open::Truncate))
-    throw comkit::RunTimeError(5, "PLANET.DAT cannot be created");
+  RecordFile<PLANETREC> file;
+  file.rewrite(globals::kPlanetFile);
   std::array<Spot, 352> spots{};
   PLANETREC rec{};
   ctx.rng.randomize(ctx.clock);
@@ -356,9 +354,8 @@ void WRITE_PLANETS(globals::Context& ctx, const std::vector<std::string>& names)
 
 void WRITE_DEBRIS(globals::Context& ctx) {
   heading(ctx, "Some SPACE DEBRIS (for 50 starting locations)");
-  RecordFile file;
-  if (!file.open("DEBRIS.DAT", globals::SPACEJUNK::kSize, RecordFile::Open::Truncate))
-    throw comkit::RunTimeError(5, "DEBRIS.DAT cannot be created");
+  RecordFile<globals::SPACEJUNK> file;
+  file.rewrite(globals::kDebrisFile);
   ctx.rng.randomize(ctx.clock);
   globals::SPACEJUNK junk{};
   for (int n = 0; n < kDebrisRecords; ++n) {
@@ -407,9 +404,8 @@ void RACEINIT(globals::Context& ctx) {
       }
     }
   }
-  RecordFile file;
-  if (!file.open("RACE.SYS", globals::RACEREC::kSize, RecordFile::Open::Truncate))
-    throw comkit::RunTimeError(5, "RACE.SYS cannot be created");
+  RecordFile<globals::RACEREC> file;
+  file.rewrite(globals::kRaceFile);
   for (int j = 0; j <= 10; ++j) {
     globals::RACEREC race{};
     race.NAME = globals::race_name(j);
@@ -460,12 +456,19 @@ int32_t QUANITY(comkit::Rng& rng, int32_t base) {
   return static_cast<int32_t>(rng.random(2500)) - base;
 }
 
+// The reset's unit price, base + Round(base × (10000 − |amount|) / 10000)
+// in reals: multiplied first, then divided, so it often ends one credit
+// apart from the night's daily::PRICED, which takes the share first (see
+// there); each program keeps its own order.
 int32_t PRICED(int32_t amount, int32_t base) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(amount));
   const Real6 share = Real6(static_cast<int64_t>(base) * (10000 - magnitude)) / Real6(10000);
   return static_cast<int32_t>(base + share.round());
 }
 
+// The reset's ship price is its own rule, not the night's daily::PRICE_IT:
+// a yard stocked below its base is dearer by price / n, above it cheaper by
+// the factor 2 − n.
 int32_t PRICE_IT(int32_t quantity, int32_t base, int32_t price) {
   if (quantity <= 0 || base <= 0) return price;  // nothing for sale: no quotient to take
   const Real6 n = Real6(quantity) / Real6(base);
@@ -476,10 +479,7 @@ int32_t PRICE_IT(int32_t quantity, int32_t base, int32_t price) {
 void RESTART(globals::Context& ctx) {
   // Everything the reset reads is checked before anything is rewritten.
   PlanetNames names = read_planet_names();
-  if (!names.found) {
-    DISPLAY(ctx, 0, kYellow, 0, "PL_NAME.SYS file missing! Please inform SYSOP!");
-    comkit::HALT(4);
-  }
+  if (!names.found) globals::refuse_data(ctx, "PL_NAME.SYS file missing! Please inform SYSOP!");
   TITLESCN(ctx);
   WRITE_PLAYERS(ctx);
   WRITE_PLANETS(ctx, names.names);

@@ -17,19 +17,12 @@ inline constexpr int kRogue = 351;
 inline constexpr int kDebrisRecords = 51;
 inline constexpr size_t kNameWidth = 35;
 
-// Base quantities and prices of the planet generation, by commodity.
+// Base quantities of the planet generation, by commodity (the prices are
+// globals::BASEPRICE).
 inline constexpr std::array<int32_t, 14> kCompanyBaseQnty = {4000, 2000, 2000, 2000, 2000, 2000, 2000,
                                                              2000, 2000, 1600, 2000, 3000, 3000, 1};
 inline constexpr std::array<int32_t, 14> kMalachiBaseQnty = {4000, 2000, 2000, 2000, 2000, 2000, 2000,
                                                              2000, 2000, 1600, -2250, 3000, 3000, 1};
-inline constexpr std::array<int32_t, 14> kBasePrice = {250, 200, 150, 125, 200, 250, 75,
-                                                       130, 100, 110, 300, 50,  140, 1000};
-
-// Ship prices of a planet the generation sets no price for: the base prices
-// of the shipyard price rule. The nightly run recomputes them anyway.
-inline constexpr int32_t kBaseCruiserPrice = 450;
-inline constexpr int32_t kBaseFreighterPrice = 2500;
-inline constexpr int32_t kBaseCarrierPrice = 10000;
 
 // The planet names for planets 0..350, each cut to 35 characters; missing
 // lines give empty names. `found` is false when PL_NAME.SYS cannot be read.

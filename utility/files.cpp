@@ -9,27 +9,19 @@
 
 namespace utility {
 
-namespace {
-
-constexpr const char* kTeamFile = "TEAM.DAT";
-constexpr const char* kLotteryFile = "LOTTERY.DAT";
-
-}  // namespace
-
 void TEAMINIT(globals::Context& ctx) {
   ctx.TEAMCNT = 0;
   for (auto& t : ctx.TEAMDATA) t = globals::TREC{};
-  globals::RecordFile file;
-  if (!file.open(kTeamFile, globals::TREC::kSize)) return;
-  const size_t count = file.count();
-  for (size_t n = 0; n < count; ++n) {
+  globals::RecordFile<globals::TREC> file;
+  if (!file.open(globals::kTeamFile)) return;
+  const std::vector<globals::TREC> teams = file.read_all();
+  file.close();
+  for (globals::TREC team : teams) {
     if (ctx.TEAMCNT >= kMaxTeams) {
-      comkit::LOCALWRITELN(ctx, "TEAM.DAT holds " + std::to_string(count) + " teams; only the first " +
+      comkit::LOCALWRITELN(ctx, "TEAM.DAT holds " + std::to_string(teams.size()) + " teams; only the first " +
                                     std::to_string(kMaxTeams) + " are kept.");
       break;
     }
-    globals::TREC team;
-    if (!file.read(n, team)) break;
     const int number = ctx.TEAMCNT + 1;
     // A slot naming a record past the last captain cannot be followed.
     for (auto& slot : team.PLYRS) {
@@ -43,20 +35,15 @@ void TEAMINIT(globals::Context& ctx) {
     ctx.TEAMDATA[static_cast<size_t>(number)] = team;
     ctx.TEAMCNT = number;
   }
-  file.close();
 }
 
 void WRITETEAMDATA(globals::Context& ctx) {
-  globals::RecordFile file;
-  bool opened = false;
+  globals::RecordFile<globals::TREC> file;
   try {
-    opened = file.open(kTeamFile, globals::TREC::kSize, globals::RecordFile::Open::Truncate);
+    file.rewrite(globals::kTeamFile);
   } catch (const comkit::RunTimeError&) {
-    opened = false;
-  }
-  if (!opened) {
-    comkit::DISPLAY(ctx, 0, 14, 0, "SYSTEM ERROR WRITING TEAM DATA FILE!");
-    comkit::HALT(10);
+    comkit::DISPLAY(ctx, 0, comkit::colours::kYellow, 0, "SYSTEM ERROR WRITING TEAM DATA FILE!");
+    comkit::HALT(kGameOver);
   }
   const int old_count = std::min<int32_t>(ctx.TEAMCNT, kMaxTeams);
   std::vector<int> dropped;
@@ -78,8 +65,15 @@ void WRITETEAMDATA(globals::Context& ctx) {
   for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) FIXPLYRTEAM(ctx, *it);
   if (written == 0) {
     ctx.TEAMCNT = 0;
-    comkit::delete_file(kTeamFile);
+    comkit::delete_file(globals::kTeamFile.name);
   }
+}
+
+bool modify_teams(globals::Context& ctx, const std::function<bool(globals::Context&)>& change) {
+  TEAMINIT(ctx);
+  if (!change(ctx)) return false;
+  WRITETEAMDATA(ctx);
+  return true;
 }
 
 void FIXPLYRTEAM(globals::Context& ctx, int team) {
@@ -102,12 +96,8 @@ int32_t PLCOUNT(const globals::Context& ctx, int n) {
   return count;
 }
 
-void OPENLOTTERY(globals::RecordFile& file) {
-  // Failure to create the file is thrown as a run-time error by open().
-  if (!file.open(kLotteryFile, globals::LOTOREC::kSize, globals::RecordFile::Open::Create))
-    throw comkit::RunTimeError(5, "cannot open or create LOTTERY.DAT");
-}
+void OPENLOTTERY(globals::RecordFile<globals::LOTOREC>& file) { file.create(globals::kLotteryFile); }
 
-void CLOSELOTTERY(globals::RecordFile& file) { file.close(); }
+void CLOSELOTTERY(globals::RecordFile<globals::LOTOREC>& file) { file.close(); }
 
 }  // namespace utility

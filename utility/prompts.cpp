@@ -14,8 +14,6 @@ namespace {
 
 using namespace comkit::colours;
 
-char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string num(int64_t v) { return std::to_string(v); }
 
 }  // namespace
@@ -28,7 +26,7 @@ std::optional<int32_t> parse_longint(std::string_view text) {
 
 std::string YES_NO(globals::Context& ctx) {
   for (;;) {
-    char c = upcase(comkit::GETCHAR(ctx));
+    char c = comkit::upcase(comkit::GETCHAR(ctx));
     if (c == 'Y' || c == 'N' || c == '\r') {
       std::string answer = c == 'Y' ? "Y" : "N";
       DISPLAY(ctx, 0, kWhite, 0, answer);
@@ -93,9 +91,11 @@ void CLEARSCREEN(globals::Context& ctx) {
   comkit::CURSORPOS(ctx, 0, 0);
 }
 
-int RND(globals::Context& ctx) {
+int RND(globals::Context& ctx) { return RND(ctx.rng); }
+
+int RND(comkit::Rng& rng) {
   int r = 0;
-  while (r == 0) r = static_cast<int>(ctx.rng.random(100));
+  while (r == 0) r = static_cast<int>(rng.random(100));
   return r;
 }
 
@@ -116,7 +116,7 @@ int RACEADJUSTMENT(const globals::Context& ctx, int race) {
 void SHOWSTATS(globals::Context& ctx, int n) {
   globals::PLAYREC p;
   if (n < 0 || !ctx.PLAYERS.read(static_cast<size_t>(n), p))
-    throw comkit::RunTimeError(100, "captain record " + std::to_string(n) + " cannot be read");
+    throw comkit::RunTimeError(comkit::kReadError, "captain record " + std::to_string(n) + " cannot be read");
 
   DISPLAY(ctx, 0, kCyan, 0, REPLICATE('=', 78));
   SDISPLAY(ctx, 0, kWhite, 0, "   Status report of:  " + comkit::CHANGECASE(p.ALIAS.str()));
@@ -200,7 +200,7 @@ void ENDPLAY(globals::Context& ctx) {
   DISPLAY(ctx, 0, kWhite, 0, "Well Captain, It appears that Your daily turns are expired,");
   DISPLAY(ctx, 0, kWhite, 0, "See You tomorrow...Now returning you to reality...");
   WRITESYSOP(ctx, "===================All turns used, game completed normally==============", 0);
-  comkit::HALT(0);
+  comkit::HALT(comkit::kNormal);
 }
 
 }  // namespace utility

@@ -21,9 +21,12 @@ std::string PIC(int64_t value);
 std::string PADSTRING(std::string_view text, int width);
 std::string LTRIM(std::string_view text);
 std::string RTRIM(std::string_view text);
-// The game's screen clear (not the unit's).
+// The game's screen clear, in cyan with the cursor sent home; not the
+// unit's comkit::CLEARSCREEN. Always called qualified.
 void CLEARSCREEN(globals::Context& ctx);
 int RND(globals::Context& ctx);
+// The same draw from a generator of its own.
+int RND(comkit::Rng& rng);
 int NEWRACE(comkit::Comkit& ck);
 int RACEADJUSTMENT(const globals::Context& ctx, int race);
 void SHOWSTATS(globals::Context& ctx, int n);

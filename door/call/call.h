@@ -16,6 +16,9 @@ int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session);
 
 // --- start-up and shutdown ---
 void STARTUP(DoorContext& ctx);
+// The universe loaded as the start-up loads it: the captains and planets
+// (both files kept open, FILEOPEN set), debris, races, mines and teams.
+void load_universe(DoorContext& ctx);
 // The exit handler: reports the ending on the local console, closes the
 // files and returns the process exit code.
 int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending);
@@ -25,6 +28,9 @@ void TITLESCN2(DoorContext& ctx);
 void DOORINFO(DoorContext& ctx);
 // DATAPATH + "Dorinfo1.def" as a path of this system.
 std::string drop_file_path(const DoorContext& ctx);
+// DATAPATH given its trailing backslash, kept within the field's 60
+// characters.
+void add_backslash(DoorContext& ctx);
 void SYSOPCHECK(DoorContext& ctx);
 void PATCH(DoorContext& ctx);
 void FEATURECHK(DoorContext& ctx);

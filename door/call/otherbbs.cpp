@@ -8,11 +8,10 @@
 namespace door::call {
 
 void RBBS_INFO(DoorContext& ctx) {
-  std::string path = ctx.CONFIGDATA.DATAPATH.str();
-  if (path.empty() || path.back() != '\\') ctx.CONFIGDATA.DATAPATH = path + "\\";
+  add_backslash(ctx);
   auto lines = comkit::read_text_lines(drop_file_path(ctx));
   if (!lines) {
-    comkit::DISPLAY(ctx, 0, 1, 0, "DoorInfo File Not Located!, ABORTED");
+    comkit::DISPLAY(ctx, 0, comkit::colours::kBlue, 0, "DoorInfo File Not Located!, ABORTED");
     comkit::HALT(kCarrierLost);
   }
   std::string graphics = lines->size() >= 10 ? (*lines)[9] : std::string();

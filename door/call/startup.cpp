@@ -1,10 +1,11 @@
 // The door from the moment the BBS hands the caller over to the first
 // sector prompt, and the exit handler every call ends through.
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "comkit/session.h"
+#include "comkit/shell.h"
 #include "door/call/call.h"
 #include "door/galcom/galcom.h"
 #include "door/sector/sector.h"
@@ -23,13 +24,12 @@ namespace {
 
 using namespace comkit::colours;
 
-// DATAPATH with its trailing backslash, kept within the field's 60 characters.
+}  // namespace
+
 void add_backslash(DoorContext& ctx) {
   std::string path = ctx.CONFIGDATA.DATAPATH.str();
   if (path.empty() || path.back() != '\\') ctx.CONFIGDATA.DATAPATH = path + "\\";
 }
-
-}  // namespace
 
 std::string drop_file_path(const DoorContext& ctx) {
   return comkit::dropfile_path(ctx.CONFIGDATA.DATAPATH.str());
@@ -122,29 +122,7 @@ void SAYDEAD(DoorContext& ctx) {
   comkit::HALT(kNormal);
 }
 
-void STARTUP(DoorContext& ctx) {
-  // 1. Local output already travels through the line's local screen, which
-  //    carries the colour sequences like the caller's.
-  // 2. Idle callers are cut off after two minute boundaries.
-  ctx.INACTIVEVAL = 2;
-  // 3. The exit handler is RUNDOOR's: it catches every ending.
-  ctx.FILEOPEN = false;
-  // 4.
-  globals::GETCONFIG(ctx, globals::ConfigReader::Door);
-  // 5.
-  utility::CLEARSCREEN(ctx);
-  comkit::LOCALCLEAR(ctx);
-  comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + ctx.CONFIGDATA.DATAPATH.str());
-  comkit::DELAY(ctx, 1000);
-  // 6.
-  DOORINFO(ctx);
-  if (ctx.CONFIGDATA.BBSTYPE == 2) RBBS_INFO(ctx);
-  // 7.
-  if (ctx.ANSI == 1)
-    TITLESCN(ctx);
-  else
-    TITLESCN2(ctx);
-  // 8.
+void load_universe(DoorContext& ctx) {
   globals::INITPLAYERS(ctx);
   globals::INITPLANETS(ctx);
   ctx.FILEOPEN = true;
@@ -152,40 +130,65 @@ void STARTUP(DoorContext& ctx) {
   globals::INITRACES(ctx);
   globals::INITMINES(ctx);
   utility::TEAMINIT(ctx);
-  // 9.
+}
+
+void STARTUP(DoorContext& ctx) {
+  // Local output already travels through the line's local screen, which
+  // carries the colour sequences like the caller's; the exit handler is
+  // RUNDOOR's, which catches every ending. Idle callers are cut off after
+  // two minute boundaries.
+  ctx.INACTIVEVAL = 2;
+  ctx.FILEOPEN = false;
+  globals::GETCONFIG(ctx, globals::ConfigReader::Door);
+
+  // The search for the caller's drop file, on the sysop's screen.
+  utility::CLEARSCREEN(ctx);
+  comkit::LOCALCLEAR(ctx);
+  comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + ctx.CONFIGDATA.DATAPATH.str());
+  comkit::DELAY(ctx, 1000);
+  DOORINFO(ctx);
+  if (ctx.CONFIGDATA.BBSTYPE == 2) RBBS_INFO(ctx);
+
+  // The title, while the universe is loaded.
+  if (ctx.ANSI == 1)
+    TITLESCN(ctx);
+  else
+    TITLESCN2(ctx);
+  load_universe(ctx);
+
+  // The caller's captain, found or made; the call's entry in the sysop log.
   GETPLAYERS(ctx);
-  // 10.
   utility::OPENSYSOP(ctx);
-  // 11.
   if (ctx.CURRENTPLYR.DEAD) SAYDEAD(ctx);
-  // 12.
   globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
-  // 13.
+  // A game already won lets nobody in.
   if (comkit::EXIST("WINNING.TXT")) {
     comkit::SHOWTEXTFILE(ctx, kWhite, 1, "WINNING.TXT");
     utility::WAIT(ctx);
     utility::WRITESYSOP(ctx, "**ENTRY REFUSED** GAME OVER PLEASE RESET!", 1);
     comkit::HALT(kGameOver);
   }
-  // 14.-18.
+
+  // What the caller reads before play: the bulletins, the events since the
+  // last call, the sales and the status report.
   PATCH(ctx);
   if (!ctx.CURRENTPLYR.VIEWED) FEATURECHK(ctx);
   utility::SHOWHAPPENS(ctx, ctx.PLAYERNUM);
   SHOWSALES(ctx);
   utility::SHOWSTATS(ctx, ctx.PLAYERNUM);
-  // 19. (The one money value without a positive counterpart stays in range.)
+  // Money below zero is turned positive (the one value without a positive
+  // counterpart stays in range).
   if (ctx.CURRENTPLYR.MONEY < 0) {
     ctx.CURRENTPLYR.MONEY = ctx.CURRENTPLYR.MONEY == INT32_MIN ? INT32_MAX : -ctx.CURRENTPLYR.MONEY;
     globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
   }
-  // 20.
   ctx.NOPIRATE = false;
   ctx.NOBLACK = false;
-  // 21.
   SYSOPCHECK(ctx);
   if (ctx.USERSYSOP)
     DISPLAY(ctx, 0, kYellow, 0, "Welcome Fellow SYSOP, You've been granted great abilities, use them wisely!");
-  // 22.
+
+  // Play: the sector menu, or GALCOM alone for a captain without turns.
   if (ctx.CURRENTPLYR.TURNS > 0) {
     sector::SECTORMENU(ctx);
   } else {
@@ -194,10 +197,11 @@ void STARTUP(DoorContext& ctx) {
     SDISPLAY(ctx, 0, kCyan, 0, "Telecom services however? [y/N] ");
     if (utility::YES_NO(ctx) == "Y") galcom::ENTER_BBS(ctx);
   }
-  // 23.
+
+  // A call ended by the caller's own choice.
   utility::WRITESYSOP(ctx, "GAME COMPLETED NORMALLY", 1);
   utility::CLOSESYSOP(ctx);
-  comkit::SETCOLOR(ctx, 0, 7, 0);
+  comkit::SETCOLOR(ctx, 0, comkit::colours::kGrey, 0);
   comkit::LOCALCLEAR(ctx);
   comkit::HALT(kNormal);
 }
@@ -209,13 +213,7 @@ void TERMINATE(DoorContext& ctx, uint8_t kind) {
     ctx.FILEOPEN = false;
     comkit::LOCALWRITELN(ctx, "ALL FILES PROPERLY CLOSED");
   }
-  switch (kind) {
-    case kNormal: comkit::LOCALWRITELN(ctx, "Normal termination"); break;
-    case kCarrierLost: comkit::LOCALWRITELN(ctx, "Carrier lost"); break;
-    case kTimeLimit: comkit::LOCALWRITELN(ctx, "Time limit exceeded"); break;
-    case kInactive: comkit::LOCALWRITELN(ctx, "User inactive for 5+ minutes"); break;
-    default: break;
-  }
+  if (const std::string_view text = comkit::halt_text(kind); !text.empty()) comkit::LOCALWRITELN(ctx, text);
 }
 
 int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
@@ -237,19 +235,10 @@ int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
 }
 
 int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session) {
-  const comkit::Ending ending = comkit::run_guarded([&] {
-    comkit::start_session(ctx, session);
-    STARTUP(ctx);
-  });
-  int code;
-  try {
-    code = TRAPEXIT(ctx, ending);
-  } catch (...) {
-    // The report could not be written (the console is gone): the code stands.
-    code = comkit::exit_code_of(ending);
-  }
-  comkit::restore_terminal();
-  return code;
+  comkit::ShellOptions shell;
+  shell.session = session;
+  return comkit::run_program(
+      ctx, shell, [&] { STARTUP(ctx); }, [&](const comkit::Ending& ending) { return TRAPEXIT(ctx, ending); });
 }
 
 }  // namespace door::call

@@ -3,27 +3,9 @@
 
 namespace door::shops {
 
-void BUYENGINE(DoorContext&) {}
-void BUYWEAPONS(DoorContext&) {}
-void BUYCRUISER(DoorContext&) {}
-void BUYFREIGHTER(DoorContext&) {}
-void PCARRIERS(DoorContext&) {}
-void ADDSHIELDS(DoorContext&) {}
-void BUYMINES(DoorContext&) {}
 
-void HIRECOLONISTS(DoorContext&) {}
-void HIRETROOPS(DoorContext&) {}
 
-void SELL(DoorContext&) {}
-void SELLRAW(DoorContext&) {}
-void HARVEST(DoorContext&) {}
-void JUNKYARD(DoorContext&) {}
 
-void BUYING(DoorContext&) {}
-void LISTCOMMODITY(DoorContext&) {}
-
-void TRADE(DoorContext&) {}
-void JETTISON(DoorContext&) {}
 void PORTING(DoorContext&) {}
 
 }  // namespace door::shops

@@ -237,7 +237,7 @@ TEST_F(EconomyTest, CommodityPassSetsPrices) {
   const auto after = planets();
   for (int n : {5, 100, 160}) {
     const PLANETREC& p = after[static_cast<size_t>(n)];
-    for (size_t j = 0; j <= 12; ++j) EXPECT_EQ(p.PRICELIST[j], daily::PRICED(p.COMMODITIES[j], daily::BASEPRICE[j]));
+    for (size_t j = 0; j <= 12; ++j) EXPECT_EQ(p.PRICELIST[j], daily::PRICED(p.COMMODITIES[j], globals::BASEPRICE[j]));
     EXPECT_EQ(p.PRICELIST[13], 10 + 13) << n;  // CRYSTALIS keeps its price
     for (size_t j : {0u, 1u, 2u, 13u}) EXPECT_LE(p.COMMODITIES[j], 0) << n;
   }

@@ -19,7 +19,7 @@ class LotteryTest : public DailyTest {
   // ticket cannot win.
   std::vector<int> numbers_drawn_with(uint32_t seed) {
     reset_context(seed);
-    EXPECT_TRUE(ctx->PLAYERS.open("PLAYERS.DAT", PLAYREC::kSize));
+    EXPECT_TRUE(ctx->PLAYERS.open(globals::kPlayersFile));
     write_tickets({ticket(4, {0, 24, 25})});
     daily::DAILYLOTTERY(*ctx);
     const auto items = news();
@@ -28,7 +28,7 @@ class LotteryTest : public DailyTest {
     for (int x; in >> x;) drawn.push_back(x);
     std::remove("FSNEWS.ASC");
     reset_context(seed);
-    EXPECT_TRUE(ctx->PLAYERS.open("PLAYERS.DAT", PLAYREC::kSize));
+    EXPECT_TRUE(ctx->PLAYERS.open(globals::kPlayersFile));
     return drawn;
   }
 };

@@ -55,7 +55,7 @@ TEST_F(SalesTest, OffersChangePricesByTheRules) {
     if (item == 14) return p.CPRICE;
     if (item >= 3 && item <= 12 && p.COMMODITIES[item] > 0) {
       const int32_t half = p.PRICELIST[item] / 2;
-      return half > daily::BASEPRICE[item] ? daily::BASEPRICE[item] / 2 : half;
+      return half > globals::BASEPRICE[item] ? globals::BASEPRICE[item] / 2 : half;
     }
     return p.PRICELIST[item] * 2;
   };

@@ -53,7 +53,7 @@ TEST_F(UpkeepTest, FreesTheDeadWithTheirTeamsTicketsAndPlanets) {
   write_tickets({ticket(3, {0, 24, 25}), ticket(4, {0, 24, 25}), ticket(6, {1, 24, 25})});
   utility::TEAMINIT(*ctx);
 
-  daily::INITPLAYERS(*ctx);
+  daily::CAPTAIN_UPKEEP(*ctx);
 
   const auto p = players();
   for (int n : {3, 5, 6}) {
@@ -114,7 +114,7 @@ TEST_F(UpkeepTest, TheLastMemberLeavingEmptiesTheTeamFile) {
   write(false);
   write_teams({team("SOLO", 3, 0)});
   utility::TEAMINIT(*ctx);
-  daily::INITPLAYERS(*ctx);
+  daily::CAPTAIN_UPKEEP(*ctx);
   EXPECT_FALSE(dir.exists("TEAM.DAT"));
   EXPECT_EQ(ctx->TEAMCNT, 0);
 }
@@ -131,7 +131,7 @@ TEST_F(UpkeepTest, BadTeamReferencesChangeNoTeam) {
   const std::string before = dir.read("TEAM.DAT");
   utility::TEAMINIT(*ctx);
   EXPECT_EQ(ctx->TEAMDATA[1].PLYRS[0], 0);
-  daily::INITPLAYERS(*ctx);
+  daily::CAPTAIN_UPKEEP(*ctx);
   EXPECT_EQ(dir.read("TEAM.DAT"), before);
   const auto p = players();
   EXPECT_EQ(p[3].TEAM, -1);
@@ -149,7 +149,7 @@ TEST_F(UpkeepTest, ShortPlayerFileIsProcessedAsFarAsItGoes) {
   std::string bytes = dir.read("PLAYERS.DAT");
   bytes.resize(bytes.size() + 100);  // a partial record at the end
   dir.write("PLAYERS.DAT", bytes);
-  daily::INITPLAYERS(*ctx);
+  daily::CAPTAIN_UPKEEP(*ctx);
   EXPECT_EQ(dir.size("PLAYERS.DAT"), static_cast<long>(bytes.size()));
   EXPECT_EQ(players()[39].TURNS, 100);
   EXPECT_NE(screen->local_out.find("PLAYERS.DAT holds only 40 of 101 captain records"), std::string::npos);

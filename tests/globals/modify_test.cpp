@@ -14,8 +14,8 @@ using testing_support::decode_all;
 struct Fixture {
   Fixture() : u(testing_support::mini_universe()) {
     testing_support::write_universe(dir, u);
-    ctx.PLAYERS.open("PLAYERS.DAT", PLAYREC::kSize);
-    ctx.PLANETFILE.open("PLANET.DAT", PLANETREC::kSize);
+    EXPECT_TRUE(ctx.PLAYERS.open(globals::kPlayersFile));
+    EXPECT_TRUE(ctx.PLANETFILE.open(globals::kPlanetFile));
   }
   testing_support::TempDir dir;
   testing_support::ScopedChdir cd{dir.path()};

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "comkit/platform.h"
 #include "globals/recfile.h"
 #include "tests/support/support.h"
 
@@ -164,8 +170,6 @@ TEST(Records, SmallRecordsAndTheDefaultFile) {
 
 TEST(Records, StringsKeepTheirBytesAndDamagedLengthsAreBounded) {
   std::array<uint8_t, 9> raw = {200, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
-  auto s = decode_record<MINES>(raw.data());  // just exercising a short record
-  (void)s;
   PString<8> p;
   Decoder dec(raw.data());
   dec(p);
@@ -178,11 +182,29 @@ TEST(Records, StringsKeepTheirBytesAndDamagedLengthsAreBounded) {
   EXPECT_EQ(out[3], 'C');  // bytes past the length are kept
 }
 
+TEST(Records, AnyNonZeroBooleanByteReadsTrueAndIsWrittenBackAsOne) {
+  PLAYREC p;
+  auto b = bytes_of(p);
+  b[87] = 2;   // DEAD
+  b[582] = 2;  // VIEWED
+  b[210 + 3] = 0xFF;  // SPECIAL[3]
+  const PLAYREC back = decode_record<PLAYREC>(b.data());
+  EXPECT_TRUE(back.DEAD);
+  EXPECT_TRUE(back.VIEWED);
+  EXPECT_TRUE(back.SPECIAL[3]);
+  EXPECT_FALSE(back.SPECIAL[2]);
+  const auto again = bytes_of(back);
+  EXPECT_EQ(again[87], 1);
+  EXPECT_EQ(again[582], 1);
+  EXPECT_EQ(again[210 + 3], 1);
+}
+
 TEST(RecordFile, ReadsWritesAndStopsAtAShortRecord) {
   testing_support::TempDir dir;
-  RecordFile f;
-  EXPECT_FALSE(f.open(dir.file("MINED.DAT"), MINES::kSize));
-  f.open(dir.file("MINED.DAT"), MINES::kSize, RecordFile::Open::Create);
+  RecordFile<MINES> f;
+  EXPECT_FALSE(f.open(dir.file("MINED.DAT")));
+  EXPECT_FALSE(dir.exists("MINED.DAT"));  // opening as it is creates nothing
+  f.create(dir.file("MINED.DAT"));
   f.append(MINES{1, 1, true});
   f.append(MINES{2, 2, false});
   EXPECT_EQ(f.count(), 2u);
@@ -192,9 +214,48 @@ TEST(RecordFile, ReadsWritesAndStopsAtAShortRecord) {
   f.close();
   // Cut the file in the middle of its second record.
   dir.write("MINED.DAT", dir.read("MINED.DAT").substr(0, 7));
-  ASSERT_TRUE(f.open(dir.file("mined.dat"), MINES::kSize));  // case does not matter
+  ASSERT_TRUE(f.open(dir.file("mined.dat")));  // case does not matter
   EXPECT_EQ(f.count(), 1u);
   EXPECT_FALSE(f.read(1, m));
+  const std::vector<MINES> all = f.read_all();
+  ASSERT_EQ(all.size(), 1u);  // the partial record is left out
+  EXPECT_EQ(all[0].MINEDX, 1);
+  EXPECT_TRUE(all[0].ACTIVE);
+}
+
+TEST(RecordFile, ReadAllStopsAtItsLimit) {
+  testing_support::TempDir dir;
+  RecordFile<MINES> f;
+  f.rewrite(dir.file("MINED.DAT"));
+  for (uint16_t i = 0; i < 5; ++i) f.append(MINES{i, static_cast<uint16_t>(i * 2), true});
+  const std::vector<MINES> first = f.read_all(3);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[2].MINEDY, 4);
+  EXPECT_EQ(f.read_all().size(), 5u);
+  f.rewrite(dir.file("MINED.DAT"));  // rewriting empties the file
+  EXPECT_EQ(f.count(), 0u);
+  EXPECT_TRUE(f.read_all().empty());
+}
+
+TEST(RecordFile, OpeningReturnsFalseWhileCreatingThrows) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("TEAM.DAT").c_str(), 0755), 0);
+  RecordFile<TREC> f;
+  EXPECT_FALSE(f.open(dir.file("TEAM.DAT")));  // a directory is no record file
+  EXPECT_FALSE(f.open(std::string("BAD\0NAME", 8)));
+  try {
+    f.rewrite(dir.file("TEAM.DAT"));
+    ADD_FAILURE() << "a directory was rewritten";
+  } catch (const comkit::RunTimeError& e) {
+    EXPECT_EQ(e.code, comkit::kFileNotFound);
+  }
+  try {
+    f.create(dir.file("NOWHERE/TEAM.DAT"));
+    ADD_FAILURE() << "a file was created in a missing directory";
+  } catch (const comkit::RunTimeError& e) {
+    EXPECT_EQ(e.code, comkit::kFileNotFound);
+  }
+  EXPECT_FALSE(f.is_open());
 }
 
 }  // namespace

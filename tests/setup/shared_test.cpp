@@ -24,7 +24,6 @@ TEST(NewRace, DrawsEveryRaceButTheEmpireEvenly) {
 
 TEST(NewRace, DrawsWithinOneClockTickStillDiffer) {
   comkit::Comkit ck;
-  if (ck.hooks.seed) GTEST_SKIP() << "FARSPAN_SEED fixes the generator";
   std::set<int> races;
   for (int i = 0; i < 40; ++i) races.insert(utility::NEWRACE(ck));
   EXPECT_GE(races.size(), 5u);

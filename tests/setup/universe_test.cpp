@@ -203,7 +203,7 @@ TEST_F(ResetUniverse, HomePlanetOfTheCompany) {
 
 void expect_priced(const PLANETREC& p) {
   for (int c = 0; c <= 12; ++c)
-    EXPECT_EQ(p.PRICELIST[c], setup::PRICED(p.COMMODITIES[c], setup::kBasePrice[c])) << "commodity " << c;
+    EXPECT_EQ(p.PRICELIST[c], setup::PRICED(p.COMMODITIES[c], globals::BASEPRICE[c])) << "commodity " << c;
   EXPECT_EQ(p.COMMODITIES[13], 25000);
   EXPECT_EQ(p.PRICELIST[13], 1000);
 }
@@ -234,10 +234,10 @@ TEST_F(ResetUniverse, CompanyPlanets) {
       EXPECT_TRUE(p.AVCRUISER >= 2000 && p.AVCRUISER <= 4999);
       EXPECT_EQ(p.CPRICE, setup::PRICE_IT(p.AVCRUISER, 3000, 450));
     } else {
-      EXPECT_EQ(p.CPRICE, setup::kBaseCruiserPrice);
+      EXPECT_EQ(p.CPRICE, globals::kCruiserBasePrice);
     }
-    EXPECT_EQ(p.FPRICE, p.PRODUCTION == 3 ? setup::PRICE_IT(p.AVFREIGHT, 1000, 2500) : setup::kBaseFreighterPrice);
-    EXPECT_EQ(p.PCPRICE, p.PRODUCTION == 4 ? setup::PRICE_IT(p.AVCARRIERS, 1000, 10000) : setup::kBaseCarrierPrice);
+    EXPECT_EQ(p.FPRICE, p.PRODUCTION == 3 ? setup::PRICE_IT(p.AVFREIGHT, 1000, 2500) : globals::kFreighterBasePrice);
+    EXPECT_EQ(p.PCPRICE, p.PRODUCTION == 4 ? setup::PRICE_IT(p.AVCARRIERS, 1000, 10000) : globals::kCarrierBasePrice);
     forts.insert(p.FORTS);
   }
   // Planets made within one tick of the clock still differ.
@@ -264,9 +264,9 @@ TEST_F(ResetUniverse, MalachiPlanetsAndHome) {
     EXPECT_EQ(p.TROOPS.trunc(), 500);
     EXPECT_EQ(p.RACE, 1);
     EXPECT_EQ(p.PRODUCTION, 0);
-    EXPECT_EQ(p.CPRICE, setup::kBaseCruiserPrice);
-    EXPECT_EQ(p.FPRICE, setup::kBaseFreighterPrice);
-    EXPECT_EQ(p.PCPRICE, setup::kBaseCarrierPrice);
+    EXPECT_EQ(p.CPRICE, globals::kCruiserBasePrice);
+    EXPECT_EQ(p.FPRICE, globals::kFreighterBasePrice);
+    EXPECT_EQ(p.PCPRICE, globals::kCarrierBasePrice);
   }
 }
 
@@ -280,7 +280,7 @@ TEST_F(ResetUniverse, UnownedPlanetsAndTheRogue) {
     EXPECT_TRUE(std::all_of(p.COMMODITIES.begin(), p.COMMODITIES.end(), [](int32_t c) { return c == 0; }));
     EXPECT_EQ(p.FORTS, 0);
     EXPECT_EQ(p.POPULATION.trunc(), 0);
-    EXPECT_EQ(p.CPRICE, setup::kBaseCruiserPrice);
+    EXPECT_EQ(p.CPRICE, globals::kCruiserBasePrice);
     EXPECT_EQ(p.SALES, 255);
     EXPECT_EQ(p.STARTX, p.XLOC);
     EXPECT_EQ(p.STARTY, p.YLOC);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "utility/files.h"
+#include "door/call/call.h"
 
 namespace testing_support {
 
@@ -24,27 +24,18 @@ globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias)
   return p;
 }
 
-namespace {
-
-MiniUniverse written(const TempDir& dir, const MiniUniverse& u) {
-  write_universe(dir, u);
-  return u;
-}
-
-}  // namespace
-
 DoorHarness::DoorHarness(const MiniUniverse& u) : DoorHarness(u, Options{}) {}
 
 DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
-    : cd_((written(dir_, u), dir_.path())), ctx_(std::make_unique<door::DoorContext>()), remote_(o.remote) {
-  door::DoorContext& c = *ctx_;
-  c.hooks = comkit::Hooks{.nodelay = true, .seed = o.seed, .start_time = o.now, .clock_rate = o.clock_rate};
-  c.clock = comkit::Clock(c.hooks);
-  c.rng = comkit::Rng(c.hooks);
+    : remote_(o.remote) {
+  write_universe(dir_, u);
   auto line = std::make_unique<comkit::MemoryLine>(std::string(), !o.remote);
   line->mirror = !o.remote;  // a remote caller's copy would hide the sysop-only lines
   line_ = line.get();
-  c.line = std::move(line);
+  ctx_ = std::make_unique<door::DoorContext>(
+      comkit::Hooks{.nodelay = true, .seed = o.seed, .start_time = o.now, .clock_rate = o.clock_rate},
+      std::move(line));
+  door::DoorContext& c = *ctx_;
   c.LOCAL = !o.remote;
   c.ANSI = static_cast<uint8_t>(o.ansi);
   c.TIMEREMAINING = static_cast<int16_t>(o.minutes);
@@ -52,15 +43,7 @@ DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
   c.USERLAST = "SMITH";
   c.USERNAME = "JOHN SMITH";
 
-  const int code = run([](door::DoorContext& ctx) {
-    globals::INITPLAYERS(ctx);
-    globals::INITPLANETS(ctx);
-    ctx.FILEOPEN = true;
-    globals::INITDEBRIS(ctx);
-    globals::INITRACES(ctx);
-    globals::INITMINES(ctx);
-    utility::TEAMINIT(ctx);
-  });
+  const int code = run(door::call::load_universe);
   if (code != -1) throw std::runtime_error("the universe did not load: exit code " + std::to_string(code));
   take();
   take_local();

@@ -184,7 +184,7 @@ class StatusTest : public ::testing::Test {
     for (int i = 0; i < 14; ++i) p.COMMODITIES[static_cast<size_t>(i)] = i * 1000;
     p.PROTECT = 2;
     dir.write("PLAYERS.DAT", testing_support::encode_all(u.players));
-    ASSERT_TRUE(l.ctx.PLAYERS.open(dir.file("PLAYERS.DAT"), globals::PLAYREC::kSize));
+    ASSERT_TRUE(l.ctx.PLAYERS.open(dir.file("PLAYERS.DAT")));
     l.ctx.PLAYERDATA[7].PALIAS = "KIRK";
   }
   testing_support::TempDir dir;
