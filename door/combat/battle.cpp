@@ -80,10 +80,14 @@ void defender_hits(DoorContext& ctx, uint8_t ATTACKED, int64_t damage) {
   say(ctx, "   please try again tomorrow....");
   // Police and pirates take nothing home: what is left drifts in the sector.
   const bool stored_captain = ATTACKED <= globals::MAXPLYRS;
-  if (!stored_captain) door::sector::MAKEDEBRIS(ctx);
+  door::sector::Items salvage{};
+  if (stored_captain)
+    salvage = door::sector::salvage_shares(me, ctx.rng);
+  else
+    door::sector::MAKEDEBRIS(ctx);
   change_defender(ctx, ATTACKED, [&](PLAYREC& r) {
     r.EXPERIENCE = gain_experience(r.EXPERIENCE, 2);
-    if (stored_captain) door::sector::RECOVERY(ctx);  // adds to PLAYER2, which is r
+    door::sector::add_items(r, salvage);
   });
   utility::WRITESYSOP(ctx, "   -->IS BLOWN TO BITS BY OVERWELMING FORCE!", 0);
   utility::LOGIT(ctx, "This proved to be the most foolish action that " + me.ALIAS.str());

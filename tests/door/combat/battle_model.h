@@ -50,7 +50,21 @@ struct Course {
   int rounds = 0;
 };
 
-inline Course model(comkit::Rng& r, PLAYREC a, PLAYREC d, bool continuous) {
+// Item i (0..17) of the salvage order: freighters, transports, colonists,
+// soldiers, commodities 0 to 13.
+inline int32_t& item(PLAYREC& p, int i) {
+  switch (i) {
+    case 0: return p.FREIGHTERS;
+    case 1: return p.TRANSPORTS;
+    case 2: return p.COLONISTS;
+    case 3: return p.SOLDERS;
+    default: return p.COMMODITIES[static_cast<size_t>(i - 4)];
+  }
+}
+
+// `d_is_stored`: the defender is a captain of the file (not the police or
+// pirates' spare record).
+inline Course model(comkit::Rng& r, PLAYREC a, PLAYREC d, bool continuous, bool d_is_stored = true) {
   Course c;
   std::string& out = c.screen;
   auto line = [&](const std::string& s) { out += s + "\r\n"; };
@@ -138,6 +152,17 @@ inline Course model(comkit::Rng& r, PLAYREC a, PLAYREC d, bool continuous) {
       if (killed) {
         won = 1;
         line("   Captain, THEIR COMMAND SHIP JUST BLEW UP, WE'VE WON!");
+        // The salvage: FACTOR2 / FACTOR1 of each item, at most all of it (and
+        // all of it against an attacker without a factor), one freighter and
+        // one transport more.
+        Real6 f = F1 == 0 ? Real6(1) : Real6(F2) / Real6(F1);
+        if (f > Real6(1)) f = Real6(1);
+        line("Tatical officer Capt'n, scanning opponents debris for any useable items..");
+        for (int i = 0; i < 18; ++i) {
+          const int32_t got = static_cast<int32_t>((Real6(item(d, i)) * f).trunc()) + (i < 2 ? 1 : 0);
+          if (got > 0) line(utility::PIC(got) + " " + std::string(globals::DEBRISLIST[static_cast<size_t>(i + 1)]));
+          item(a, i) += got;
+        }
         c.news.push_back("With their superior tatics and weaponery, this opponent proved to ");
         c.news.push_back("no match for " + a.ALIAS.str() + " WILL Anybody be able to stop them?");
         c.news.push_back("");
@@ -153,6 +178,15 @@ inline Course model(comkit::Rng& r, PLAYREC a, PLAYREC d, bool continuous) {
       if (ls > 0) line("   Our shields are hit for " + std::to_string(ls) + " Units!");
       if (killed) {
         d.EXPERIENCE = static_cast<uint8_t>(std::min(255, d.EXPERIENCE + 2));
+        // A stored captain salvages 1/RND of each item of the wreck, one
+        // freighter and one transport more; police and pirates leave the
+        // same shares as debris.
+        for (int i = 0; i < 18; ++i) {
+          int draw = 0;
+          while (draw == 0) draw = static_cast<int>(r.random(100));
+          const int32_t share = static_cast<int32_t>((Real6(item(a, i)) / Real6(draw)).trunc()) + (i < 2 ? 1 : 0);
+          if (d_is_stored) item(d, i) += share;
+        }
         line("   TOO BAD SUCKER, YOU JUST BLEW UP!");
         line("   please try again tomorrow....");
         c.news.push_back("This proved to be the most foolish action that " + a.ALIAS.str());
@@ -199,11 +233,11 @@ inline std::vector<std::string> news_items(const testing_support::DoorHarness& h
   return lines;
 }
 
-inline Course model(uint32_t seed, const PLAYREC& a, const PLAYREC& d, bool continuous) {
+inline Course model(uint32_t seed, const PLAYREC& a, const PLAYREC& d, bool continuous, bool d_is_stored = true) {
   comkit::Hooks hooks;
   hooks.seed = seed;
   comkit::Rng r(hooks);
-  return model(r, a, d, continuous);
+  return model(r, a, d, continuous, d_is_stored);
 }
 
 }  // namespace battle_model

@@ -39,6 +39,11 @@ void expect_fleet(const PLAYREC& got, const PLAYREC& want) {
   EXPECT_EQ(got.WEAPON_EFFECT, want.WEAPON_EFFECT);
   EXPECT_EQ(got.EXPERIENCE, want.EXPERIENCE);
   EXPECT_EQ(got.DEAD, want.DEAD);
+  EXPECT_EQ(got.FREIGHTERS, want.FREIGHTERS);
+  EXPECT_EQ(got.TRANSPORTS, want.TRANSPORTS);
+  EXPECT_EQ(got.COLONISTS, want.COLONISTS);
+  EXPECT_EQ(got.SOLDERS, want.SOLDERS);
+  EXPECT_EQ(got.COMMODITIES, want.COMMODITIES);
 }
 
 struct Matchup {
@@ -50,8 +55,18 @@ class BattleCourse : public ::testing::TestWithParam<std::tuple<Matchup, uint32_
 TEST_P(BattleCourse, RoundByRoundAsTheRulesTell) {
   const auto& [m, seed, continuous] = GetParam();
   auto u = testing_support::mini_universe();
-  const PLAYREC a = captain(u, 3, "ATT", m.attacker);
-  const PLAYREC d = captain(u, 4, "DEF", m.defender);
+  // Cargo and people aboard, for the salvage.
+  PLAYREC& att = captain(u, 3, "ATT", m.attacker);
+  att.FREIGHTERS = 3;
+  att.COLONISTS = 40;
+  att.COMMODITIES[2] = 150;
+  att.COMMODITIES[13] = 7;
+  PLAYREC& def = captain(u, 4, "DEF", m.defender);
+  def.FREIGHTERS = 5;
+  def.SOLDERS = 30;
+  def.TRANSPORTS = 2;
+  def.COMMODITIES[5] = 90;
+  const PLAYREC a = att, d = def;
   DoorHarness h(u, {.seed = seed, .ansi = 0});
   h.play_as(3);
   h.keys(std::string(30, 'C'));
@@ -64,7 +79,7 @@ TEST_P(BattleCourse, RoundByRoundAsTheRulesTell) {
   expect_fleet(h.ctx().CURRENTPLYR, want.attacker);
   EXPECT_EQ(news_items(h), want.news);
   // The whole records were written back: nothing else of them moved.
-  EXPECT_EQ(h.player(4).FREIGHTERS, d.FREIGHTERS);
+  EXPECT_EQ(h.player(4).MONEY, d.MONEY);
   EXPECT_EQ(h.player(4).NAME.str(), "DEF NAME");
   EXPECT_EQ(h.player(3).MONEY, a.MONEY);
 }
@@ -98,23 +113,31 @@ TEST(Battle, ModelCoversEveryEnding) {
   EXPECT_TRUE(exhausted);
 }
 
-// The first round of a battle that the attacker wins at once.
-const std::string kWonAtOnce = kOnline + kClear +
-                               "TAC OFFICER Reports the Following Results:\r\n"
-                               "   Their shields show definite signs of damage!\r\n"
-                               "   Captain, THEIR COMMAND SHIP JUST BLEW UP, WE'VE WON!\r\n"
-                               "\r\n";
+// The first round of a battle that the attacker wins at once, with the
+// salvage's lines.
+std::string won_at_once(const std::string& salvage) {
+  return kOnline + kClear +
+         "TAC OFFICER Reports the Following Results:\r\n"
+         "   Their shields show definite signs of damage!\r\n"
+         "   Captain, THEIR COMMAND SHIP JUST BLEW UP, WE'VE WON!\r\n"
+         "Tatical officer Capt'n, scanning opponents debris for any useable items..\r\n" +
+         salvage + "\r\n";
+}
 
 // A defender with neither cruisers nor weapons is destroyed in the first
 // round whatever the draws; weapons at 100 per cent never misfire.
 TEST(Battle, DefencelessDefenderFallsInTheFirstRound) {
   auto hp = fight({20, 50, 3, 100, 254}, {0, 60, 0, 100, 7}, false, -1);
   DoorHarness& h = *hp;
-  EXPECT_EQ(h.take(), kWonAtOnce +
+  // FACTOR2 / FACTOR1 is 0: one freighter and one transport.
+  EXPECT_EQ(h.take(), won_at_once("         1 FREIGHTERS     \r\n"
+                                  "         1 TRANSPORTS     \r\n") +
                           "DEF shot goes wide, NO DAMAGE!\r\n");
   const PLAYREC a = h.player(3), d = h.player(4);
   EXPECT_EQ(a.EXPERIENCE, 255);  // one more point, no further
   EXPECT_EQ(a.WEAPON_EFFECT, 97);
+  EXPECT_EQ(a.FREIGHTERS, 2);
+  EXPECT_EQ(a.TRANSPORTS, 1);
   EXPECT_TRUE(d.DEAD);
   EXPECT_EQ(d.SHIELDS, 0);
   EXPECT_EQ(d.WEAPON_EFFECT, 99);
@@ -127,6 +150,7 @@ TEST(Battle, DefencelessDefenderFallsInTheFirstRound) {
   EXPECT_EQ(h.dir().read("FS_SYSOP.ASC"),
             "      --->ATTACKS DEF {DEF NAME}\r\n"
             "   ATTACK Factor: 309           DEFENSE Factor: 0\r\n"
+            "      --->Recovers Debris from opponent!\r\n"
             "      -->BLOWS OPPONENT TO SMITHEREENS!!\r\n");
 }
 
@@ -167,7 +191,10 @@ TEST(Battle, MisfiredAttackerWithoutCruisersIsDestroyed) {
 TEST(Battle, BothDieInOneRound) {
   auto hp = fight({0, 5, 0, 100, 0}, {0, 8, 0, 100, 3}, true, 0);
   DoorHarness& h = *hp;
-  EXPECT_EQ(h.take(), kWonAtOnce +
+  // An attacker without a factor salvages all: the defender's freighter
+  // and one more, and one transport.
+  EXPECT_EQ(h.take(), won_at_once("         2 FREIGHTERS     \r\n"
+                                  "         1 TRANSPORTS     \r\n") +
                           "Damage Control Reports the Following Results:\r\n"
                           "   Our shields are hit for 5 Units!\r\n"
                           "   TOO BAD SUCKER, YOU JUST BLEW UP!\r\n"
@@ -177,6 +204,29 @@ TEST(Battle, BothDieInOneRound) {
   EXPECT_TRUE(h.player(4).DEAD);
   EXPECT_EQ(h.player(4).EXPERIENCE, 5);
   EXPECT_EQ(h.player(3).EXPERIENCE, 0);  // the call ended before any gain
+  EXPECT_EQ(h.player(3).FREIGHTERS, 3);   // the salvage was written with the death
+  EXPECT_GE(h.player(4).FREIGHTERS, 2);   // and the defender salvaged from the wreck
+  EXPECT_FALSE(h.dir().exists("DEBRIS.DAT"));
+}
+
+// Destroyed by the police or pirates (the spare record), the fleet leaves
+// debris in its sector and they take nothing.
+TEST(Battle, DestroyedByTheSpareRecordLeavesDebris) {
+  auto u = testing_support::mini_universe();
+  captain(u, 3, "ATT", {0, 5, 0, 100, 0}).FREIGHTERS = 4;
+  PLAYREC& police = captain(u, 101, "FEDERAL SPACE POLICE", {10, 50, 3, 100, 0});
+  police.FREIGHTERS = 0;
+  DoorHarness h(u, {.ansi = 0});
+  h.play_as(3);
+  EXPECT_EQ(h.run([](door::DoorContext& ctx) { door::combat::BATTLE(ctx, 101, true); }), 0);
+  const auto debris = testing_support::decode_all<globals::SPACEJUNK>(h.dir().read("DEBRIS.DAT"));
+  ASSERT_EQ(debris.size(), 1u);
+  EXPECT_EQ(debris[0].DEBRISX, 10);
+  EXPECT_EQ(debris[0].DEBRISY, 20);
+  EXPECT_TRUE(debris[0].ACTIVE);
+  EXPECT_GE(debris[0].item(1), 1);
+  EXPECT_EQ(h.player(101).FREIGHTERS, 0);
+  EXPECT_EQ(h.player(101).EXPERIENCE, 2);
 }
 
 // Two fleets that cannot hurt each other: 20 rounds, then the "Exhausted"

@@ -103,7 +103,7 @@ TEST_F(Encounter, PoliceAttackOncePerFederationPlanetOfTheSector) {
     survived = true;
     for (int battle = 0; battle < 2 && survived; ++battle) {
       spare = opponent(spare, c, c.CRUISERS / 2, c.SHIELDS / 2, "ACME HUMANITIES", "FEDERAL SPACE POLICE");
-      const Course course = model(r, c, spare, true);
+      const Course course = model(r, c, spare, true, false);
       want += kPolice + course.screen;
       c = course.attacker;
       spare = course.defender;
@@ -140,7 +140,7 @@ TEST_F(Encounter, PiratesWithoutABribe) {
   r.random(100);  // the bribe offer's draw
   const PLAYREC pirates =
       opponent(u.players[101], start, 69, 139, "SPACE BUCKANEERS", "SPACE BUCKANEERS");  // x 0.6999999999998181
-  const Course course = model(r, start, pirates, true);
+  const Course course = model(r, start, pirates, true, false);
   const int32_t reward = 139 * 65 + 69 * 33 + 3 * 211;
   std::string want = "TATICAL TO CAPTAIN! EMERGENCY!!  INCOMING PIRATE ATTACKS!!\r\n\r\n" + course.screen;
   if (course.exit_code == -1)
@@ -166,7 +166,7 @@ TEST_F(Encounter, UnarmedCaptainMeetsTypeThreeWeapons) {
   const PLAYREC pirates = opponent(u.players[101], *me, 6, 69999, "SPACE BUCKANEERS", "SPACE BUCKANEERS");
   comkit::Rng r = seeded(3);
   r.random(100);
-  const Course course = model(r, *me, pirates, true);
+  const Course course = model(r, *me, pirates, true, false);
   const std::string screen = run(3, door::combat::CHECKPIRATES, "", 0, course.exit_code);
   EXPECT_EQ(screen, "TATICAL TO CAPTAIN! EMERGENCY!!  INCOMING PIRATE ATTACKS!!\r\n\r\n" + course.screen);
   EXPECT_EQ(h->player(101).WEAPONTYPE, 3);
