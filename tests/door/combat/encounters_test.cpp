@@ -66,7 +66,9 @@ class Encounter : public ::testing::Test {
     door::call::PATCH(h->ctx());
     h->keys(keys);
     const int code = h->run(routine);
-    if (expected_code != kAnyEnd) EXPECT_EQ(code, expected_code);
+    if (expected_code != kAnyEnd) {
+      EXPECT_EQ(code, expected_code);
+    }
     return h->take();
   }
   std::string sysop() const { return h->dir().read("FS_SYSOP.ASC"); }
