@@ -117,7 +117,7 @@ void GIVEWINNINGS(DailyContext& ctx, globals::RecordFile<globals::LOTOREC>& lott
   }
 }
 
-void LOTTOKILL(DailyContext& ctx, uint8_t NPLYR) {
+void LOTTOKILL(DailyContext& /*ctx*/, uint8_t NPLYR) {
   if (!comkit::file_exists(globals::kLotteryFile.name)) return;
   globals::RecordFile<globals::LOTOREC> lottery;
   utility::OPENLOTTERY(lottery);

@@ -46,6 +46,11 @@ struct DoorContext : globals::Context {
   // --- combat ---
 
   // --- GALCOM ---
+  // Clock readings in seconds since midnight, for the visit's bill.
+  int32_t ONTIME = 0;     // on entering GALCOM
+  int32_t NONCHARGE = 0;  // seconds of this visit that are not billed
+  int32_t NONSTART = 0;   // the current free interval's start
+  int32_t NONEND = 0;     // and end
 };
 
 }  // namespace door

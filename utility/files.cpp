@@ -69,6 +69,13 @@ void WRITETEAMDATA(globals::Context& ctx) {
   }
 }
 
+bool modify_teams(globals::Context& ctx, const std::function<bool(globals::Context&)>& change) {
+  TEAMINIT(ctx);
+  if (!change(ctx)) return false;
+  WRITETEAMDATA(ctx);
+  return true;
+}
+
 void FIXPLYRTEAM(globals::Context& ctx, int team) {
   if (ctx.CURRENTPLYR.TEAM > team) --ctx.CURRENTPLYR.TEAM;
   if (!ctx.PLAYERS.is_open()) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "globals/context.h"
 #include "globals/recfile.h"
@@ -25,6 +26,12 @@ void TEAMINIT(globals::Context& ctx);
 // numbers close up (FIXPLYRTEAM). With no team left the file is deleted.
 // A file that cannot be created ends the program with kGameOver.
 void WRITETEAMDATA(globals::Context& ctx);
+// A change to the teams made as the shared records are changed: the table is
+// loaded afresh from TEAM.DAT (another node may have changed it), `change`
+// applies the change to it and returns true (or false to leave the file as
+// it is, for example when the team filled up meanwhile), and TEAM.DAT is
+// rewritten. Returns whether it was.
+bool modify_teams(globals::Context& ctx, const std::function<bool(globals::Context&)>& change);
 // Team `team` was dropped: every captain record 0..100 whose TEAM is above it
 // is lowered by one and saved, and CURRENTPLYR follows the same rule. Called
 // once per dropped team, highest number first.

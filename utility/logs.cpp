@@ -46,7 +46,7 @@ void LOGIT(globals::Context& ctx, std::string_view text) {
   news.close();
 }
 
-void HAPPANED(globals::Context& ctx, int n, std::string_view text) {
+void HAPPANED(globals::Context& /*ctx*/, int n, std::string_view text) {
   comkit::TextFile events = comkit::TextFile::open_append(event_file(n));
   std::string line(text);
   line += "\r\n";

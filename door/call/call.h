@@ -17,6 +17,9 @@ int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl);
 
 // --- start-up and shutdown ---
 void STARTUP(DoorContext& ctx);
+// The universe loaded as the start-up loads it: the captains and planets
+// (both files kept open, FILEOPEN set), debris, races, mines and teams.
+void load_universe(DoorContext& ctx);
 // The exit handler: reports the ending on the local console, closes the
 // files and returns the process exit code.
 int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending);

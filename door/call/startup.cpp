@@ -122,6 +122,16 @@ void SAYDEAD(DoorContext& ctx) {
   comkit::HALT(kNormal);
 }
 
+void load_universe(DoorContext& ctx) {
+  globals::INITPLAYERS(ctx);
+  globals::INITPLANETS(ctx);
+  ctx.FILEOPEN = true;
+  globals::INITDEBRIS(ctx);
+  globals::INITRACES(ctx);
+  globals::INITMINES(ctx);
+  utility::TEAMINIT(ctx);
+}
+
 void STARTUP(DoorContext& ctx) {
   // Local output already travels through the line's local screen, which
   // carries the colour sequences like the caller's; the exit handler is
@@ -144,13 +154,7 @@ void STARTUP(DoorContext& ctx) {
     TITLESCN(ctx);
   else
     TITLESCN2(ctx);
-  globals::INITPLAYERS(ctx);
-  globals::INITPLANETS(ctx);
-  ctx.FILEOPEN = true;
-  globals::INITDEBRIS(ctx);
-  globals::INITRACES(ctx);
-  globals::INITMINES(ctx);
-  utility::TEAMINIT(ctx);
+  load_universe(ctx);
 
   // The caller's captain, found or made; the call's entry in the sysop log.
   GETPLAYERS(ctx);

@@ -1,0 +1,69 @@
+// PLAYERS.DAT: the captains, their summaries, and every read and write of a
+// captain record.
+#include "globals/context.h"
+
+#include <string>
+#include <vector>
+
+namespace globals {
+
+void INITPLAYERS(Context& ctx) {
+  announce_loading(ctx, "players.dat");
+  require_records(ctx, ctx.PLAYERS, kPlayersFile, MAXPLYRS + 1);
+  const std::vector<PLAYREC> players = ctx.PLAYERS.read_all(MAXPLYRS + 1);
+  for (size_t n = 0; n < players.size(); ++n) ctx.PLAYERDATA[n] = summary_of(players[n]);
+  ctx.HORDEX = players[0].XLOC;
+  ctx.HORDEY = players[0].YLOC;
+  // The records are read through CURRENTPLYR, which keeps the last one.
+  ctx.CURRENTPLYR = players.back();
+  ctx.PLAYERNUM = 0;
+}
+
+void INITCURRENT(Context& ctx, uint8_t n) {
+  if (!ctx.PLAYERS.read(n, ctx.CURRENTPLYR)) ctx.CURRENTPLYR = blank_player();
+  auto blank = [](const PString<35>& s) { return s.str().find_first_not_of(' ') == std::string::npos; };
+  const std::string spaces(35, ' ');
+  if (blank(ctx.CURRENTPLYR.ALIAS)) {
+    ctx.CURRENTPLYR.ALIAS = spaces;
+    ctx.CURRENTPLYR.NAME = spaces;
+    ctx.PLAYERS.write(n, ctx.CURRENTPLYR);
+  }
+  if (blank(ctx.CURRENTPLYR.NAME)) {
+    ctx.CURRENTPLYR.ALIAS = spaces;
+    ctx.CURRENTPLYR.NAME = spaces;
+    ctx.PLAYERS.write(n, ctx.CURRENTPLYR);
+  }
+}
+
+void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n) {
+  if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
+  ctx.PLAYERS.write(static_cast<size_t>(n), rec);
+  MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(n)];
+  m.PNAME = rec.NAME;
+  m.PALIAS = rec.ALIAS;
+  m.PXLOC = rec.XLOC;
+  m.PYLOC = rec.YLOC;
+  m.PDEAD = rec.DEAD;
+}
+
+void FPLAYER2(Context& ctx, uint8_t n) {
+  if (!ctx.PLAYERS.read(n, ctx.PLAYER2)) ctx.PLAYER2 = blank_player();
+}
+
+bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change) {
+  if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
+  if (!ctx.PLAYERS.read(static_cast<size_t>(n), rec)) rec = blank_player();
+  const bool changed = change(rec);
+  if (changed) UPDATEPLAYER(ctx, rec, n);
+  return changed;
+}
+
+int32_t CARRIED(const Context& ctx) {
+  int64_t sum = 0;
+  for (int32_t c : ctx.CURRENTPLYR.COMMODITIES) sum += c;
+  return saturate_longint(sum);
+}
+
+}  // namespace globals
