@@ -42,16 +42,6 @@ int32_t fee_draw() {
   return static_cast<int32_t>(rng.random(10000));
 }
 
-std::string comma(int64_t v) {
-  std::string digits = std::to_string(v), out;
-  while (digits.size() > 3) {
-    out = "," + digits.substr(digits.size() - 3) + out;
-    digits.resize(digits.size() - 3);
-  }
-  out = digits + out;
-  return std::string(out.size() < 10 ? 10 - out.size() : 0, ' ') + out;
-}
-
 const std::string kChoice =
     "ACME Cargo Company here captain, Our Motto: We Port ANYTHING, ANYWHERES!\r\n"
     "\r\n"
@@ -101,7 +91,7 @@ TEST(Porting, AWholeShipmentConservesEveryGood) {
                            "               2 Sector Mines\r\n"
                            "               3 Planetary transmitting devices\r\n"
                            "TOTAL FEE FOR PORTING These will be " +
-                           comma(fee) +
+                           trade_test::shown(fee) +
                            "Cr's\r\n"
                            "Confirmed? [y/N] Y\r\n"
                            "Roger Captain, Sending Ordered cargo over to shipping...Porting Now complete.\r\n");
