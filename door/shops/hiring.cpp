@@ -88,7 +88,8 @@ void hire(DoorContext& ctx, const Office& o) {
   const int32_t afford = can_afford(me.MONEY, price);
   if (afford <= 0) return refuse(ctx, {"However, Capt'n, you can not afford any at this time!"});
   if (carry <= 0)
-    return refuse(ctx, {"However, Capt'n, You have no more Room in your transports", "Perhaps, you'd better buy some more?"});
+    return refuse(ctx, {"However, Capt'n, You have no more Room in your transports",
+                        "Perhaps, you'd better buy some more?"});
   say(ctx, "You can afford " + num(afford) + " additional groups, and can carry ");
   say(ctx, num(carry) + std::string(o.room));
   blank(ctx);

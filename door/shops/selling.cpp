@@ -107,7 +107,8 @@ void SELL(DoorContext& ctx) {
         ctx,
         {"                    --" + ctx.PLANETINFO.NAME.str() + " Commodities SALE--",
          "#  Classification     BUYING        Price               Carried",
-         "Sorry Capt'n, It appears that we NEED NO bananas today!", "SELL WHICH COMMODITY (by NUMBER, RETURN to ABORT)"},
+         "Sorry Capt'n, It appears that we NEED NO bananas today!",
+         "SELL WHICH COMMODITY (by NUMBER, RETURN to ABORT)"},
         rows);
     if (!key) return;
     if (key->empty()) return;

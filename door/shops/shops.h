@@ -69,5 +69,7 @@ void JETTISON(DoorContext& ctx);
 int32_t GETDUMPED(DoorContext& ctx, std::string_view name, int32_t MAX);
 // Command P of the sector menu: goods sent to another captain.
 void PORTING(DoorContext& ctx);
+// One shipment to captain TOPLAYER: what to send, the fee, the sending.
+void DOPORT(DoorContext& ctx, int TOPLAYER);
 
 }  // namespace door::shops

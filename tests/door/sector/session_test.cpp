@@ -11,8 +11,9 @@ namespace {
 using globals::PLAYREC;
 using testing_support::decode_all;
 
-TEST(SectorSession, MoveScanLandLaunchQuit) {
-  testing_support::TempDir dir;
+// BOB, JOHN SMITH's captain (record 5), at 10/20 on a stdio line without
+// colours; planet 5 lies at 10/22.
+testing_support::MiniUniverse session_universe(const testing_support::TempDir& dir) {
   auto u = testing_support::mini_universe();
   PLAYREC& bob = u.players[5];
   bob.NAME = "JOHN SMITH";
@@ -31,18 +32,27 @@ TEST(SectorSession, MoveScanLandLaunchQuit) {
   bob.RACE = 3;
   testing_support::write_universe(dir, u);
   dir.write("DORINFO1.DEF", testing_support::dorinfo("JOHN", "SMITH", "COM1", 10, 60, "0"));
+  return u;
+}
 
+testing_support::RunResult play(const testing_support::TempDir& dir, const std::string& keys, uint32_t seed) {
+  testing_support::RunOptions o;
+  o.args = {"--stdio"};
+  o.input = keys;
+  o.env = {{"FARSPAN_NOW", "2024-03-01 12:00:05"}, {"FARSPAN_SEED", std::to_string(seed)}};
+  return testing_support::run_program("farspan", dir.path(), o);
+}
+
+TEST(SectorSession, MoveScanLandLaunchQuit) {
+  testing_support::TempDir dir;
+  const auto u = session_universe(dir);
   // Two steps' draws, then nothing on arrival.
   const uint32_t seed = sector_testing::seed_where([](comkit::Rng& r) {
     r.random(1000), r.random(1000);
     sector_testing::percent(r);
     return sector_testing::percent(r) > 5 && sector_testing::percent(r) > 8;
   });
-  testing_support::RunOptions o;
-  o.args = {"--stdio"};
-  o.input = " " "M10/22\rY" "S" "L" "T" "L" "Q";
-  o.env = {{"FARSPAN_NOW", "2024-03-01 12:00:05"}, {"FARSPAN_SEED", std::to_string(seed)}};
-  testing_support::RunResult r = testing_support::run_program("farspan", dir.path(), o);
+  testing_support::RunResult r = play(dir, " " "M10/22\rY" "S" "L" "T" "L" "Q", seed);
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
   const std::string wait = "                     [Press any key to CONTINUE]\r\n";
@@ -96,6 +106,27 @@ TEST(SectorSession, MoveScanLandLaunchQuit) {
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
   EXPECT_NE(log.find("\r\nJOHN SMITH (BOB) Entered the FARSPAN on 03/01/2024 @ 12:00:"), std::string::npos);
+}
+
+// The seed the whole call starts from decides what the move brings: here
+// the gypsies, whose hail is declined.
+TEST(SectorSession, TheSeedBringsTheGypsies) {
+  testing_support::TempDir dir;
+  session_universe(dir);
+  const uint32_t seed = sector_testing::seed_where([](comkit::Rng& r) {
+    r.random(1000), r.random(1000);
+    sector_testing::percent(r);
+    return sector_testing::percent(r) > 5 && sector_testing::percent(r) <= 8;
+  });
+  testing_support::RunResult r = play(dir, " " "M10/22\rY" "\r" "Q", seed);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("MOVING to NEW Sector..\r\n\r\n"
+                       "Communications Cap'n,  We've just received an incoming Commfax \r\n"
+                       "from a Band of local GYPSIES offerring to sell us certain \r\n"
+                       "information.  Shall we Acknowledge? [y/N] N\r\n\r\nPLANETS IN SECTOR: PLANET 5"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(decode_all<PLAYREC>(dir.read("PLAYERS.DAT"))[5].TURNS, 28);
 }
 
 }  // namespace

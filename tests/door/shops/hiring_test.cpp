@@ -161,7 +161,8 @@ TEST(Hiring, AFractionalPoolIsHiredToItsWholeGroupsOnly) {
   EXPECT_LT(left, 0.71);
   EXPECT_EQ(h->player(kMe).COLONISTS, 16);
   EXPECT_EQ(h->run(door::shops::HIRECOLONISTS), -1);
-  EXPECT_TRUE(h->take().ends_with("Sorry Captain, Nobody wishes to emigrate at this time...\r\nPlease come again.\r\n\r\n"));
+  EXPECT_TRUE(
+      h->take().ends_with("Sorry Captain, Nobody wishes to emigrate at this time...\r\nPlease come again.\r\n\r\n"));
 }
 
 TEST(Hiring, APoolHiredAwayByAnotherNodeMeanwhileIsNotOverdrawn) {

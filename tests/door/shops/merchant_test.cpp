@@ -84,23 +84,16 @@ std::string catalogue_screen(const door::shops::Catalogue& c, int32_t money) {
       "Alien Destro-Beam       Extra efficient attack/defense",
       "Transmitting Homers     Gives Current Stats on planets",
   };
-  auto pic = [](int64_t v) {
-    std::string digits = std::to_string(v), out;
-    while (digits.size() > 3) {
-      out = "," + digits.substr(digits.size() - 3) + out;
-      digits.resize(digits.size() - 3);
-    }
-    out = digits + out;
-    return std::string(out.size() < 10 ? 10 - out.size() : 0, ' ') + out;
-  };
   std::string s =
       "Just let me know what you'd like!\r\n"
       "  #         Item               DESCRIPTION                         Price \r\n" +
       std::string(75, '-') + "\r\n";
   for (int i = 0; i < 8; ++i)
     if (c.carried[static_cast<size_t>(i)])
-      s += std::to_string(i) + "  " + lines[i] + "  " + "   " + pic(c.cost[static_cast<size_t>(i)]) + "cr's\r\n";
-  return s + "Your Current Funds are: " + pic(money) + "Cr's\r\nWhich would you care to Purchase today, Capt'n? [0-7]";
+      s += std::to_string(i) + "  " + lines[i] + "  " + "   " + trade_test::shown(c.cost[static_cast<size_t>(i)]) +
+           "cr's\r\n";
+  return s + "Your Current Funds are: " + trade_test::shown(money) +
+         "Cr's\r\nWhich would you care to Purchase today, Capt'n? [0-7]";
 }
 
 // A seed whose visit does not stock item `absent`.
