@@ -283,15 +283,6 @@ bool lock_whole(int fd) {
   return true;
 }
 
-void unlock_whole(int fd) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
-  }
-}
-
 void write_all(int fd, std::string_view bytes, const std::string& name) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -104,7 +104,8 @@ std::string CENTER(std::string_view s) {
 
 // --- the win ---
 
-void MAKEWIN(DailyContext& ctx, int captain) { win_notice("CAPTAIN " + ctx.CURRENTPLYR.ALIAS.str()); }
+// The winner's record is the one in CURRENTPLYR; his number is not needed.
+void MAKEWIN(DailyContext& ctx, int /*captain*/) { win_notice("CAPTAIN " + ctx.CURRENTPLYR.ALIAS.str()); }
 
 void MAKEWIN2(DailyContext& ctx, int team) {
   const bool known = team >= 1 && team <= ctx.TEAMCNT;

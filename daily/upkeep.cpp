@@ -63,7 +63,7 @@ uint16_t new_turns(uint16_t turns, int16_t dayturns, bool is_empire) {
   return static_cast<uint16_t>(std::clamp<int64_t>(t, 0, 65535));
 }
 
-void CLEARLOGS(DailyContext& ctx) {
+void CLEARLOGS(DailyContext& /*ctx*/) {
   comkit::delete_file("FSNEWS.ASC");
   comkit::delete_file("FS_SYSOP.ASC");
 }

@@ -96,19 +96,27 @@ void require_records(Context& ctx, RecordFile<R>& file, const DataFile<R>& which
   if (have < need) refuse_damaged(ctx, which.name, have, need);
 }
 
+// The loaders' line on the screen: "INITALIZING: <players.dat>" at row 15,
+// column 15, in yellow.
+void announce_loading(Context& ctx, std::string_view file);
+
+// --- FARSPAN.DEF and FARSPAN.CFG (globals/config.cpp) ---
 // Which program reads the configuration: they differ only in what they do
 // without a FARSPAN.CFG.
 enum class ConfigReader { Door, Daily, Setup };
 void GETCONFIG(Context& ctx, ConfigReader who);
 
+// --- PLAYERS.DAT (globals/players.cpp) ---
 void INITPLAYERS(Context& ctx);
-void INITPLANETS(Context& ctx);
 void INITCURRENT(Context& ctx, uint8_t n);
 void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n);
 void FPLAYER2(Context& ctx, uint8_t n);
+int32_t CARRIED(const Context& ctx);
+
+// --- PLANET.DAT (globals/planets.cpp) ---
+void INITPLANETS(Context& ctx);
 void GETPLANETINFO(Context& ctx, uint16_t n);
 void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n);
-int32_t CARRIED(const Context& ctx);
 
 // Records that another node may change too (a planet; a captain other than
 // the caller) are changed by read-modify-write: the record is read from the
@@ -126,20 +134,26 @@ int32_t CARRIED(const Context& ctx);
 bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool(PLANETREC&)>& change);
 bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change);
 
+// --- DEBRIS.DAT (globals/debris.cpp) ---
 void INITDEBRIS(Context& ctx);
-void INITMINES(Context& ctx);
-void INITRACES(Context& ctx);
-
-// The store rules of the debris and mine files.
 // Appends a debris record after the last one in DEBRIS.DAT (creating it);
 // DEBRISCNT advances while below 255, the new DINDEX entry stays inactive.
 void append_debris(Context& ctx, const SPACEJUNK& junk);
 // Marks debris record n picked up, in its record and in DINDEX.
 void deactivate_debris(Context& ctx, int n);
+
+// --- MINED.DAT (globals/mines.cpp) ---
+void INITMINES(Context& ctx);
 // Appends a mine at x, y to MINED.DAT and MINEDATA; false (nothing written)
 // when the table already holds 1001 mines.
 bool add_mine(Context& ctx, uint16_t x, uint16_t y);
 // Marks mine n inactive in MINEDATA and in its record (when the file exists).
 void deactivate_mine(Context& ctx, int n);
+
+// --- RACE.SYS (globals/races.cpp) ---
+void INITRACES(Context& ctx);
+
+// TEAM.DAT and LOTTERY.DAT are the team and lottery routines' own
+// (utility/files.h).
 
 }  // namespace globals

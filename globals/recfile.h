@@ -147,8 +147,11 @@ class RecordFile {
   [[nodiscard]] RecordLock lock(size_t n) { return RecordLock(store_, n); }
   // The whole records of the file, at most `limit` of them from record 0,
   // in one read.
-  std::vector<R> read_all(size_t limit = std::numeric_limits<size_t>::max()) const {
-    const std::vector<uint8_t> bytes = store_.read_span(0, limit);
+  std::vector<R> read_all(size_t limit = std::numeric_limits<size_t>::max()) const { return read_range(0, limit); }
+  // Records first .. first + limit - 1 (fewer when the file ends sooner), in
+  // one read.
+  std::vector<R> read_range(size_t first, size_t limit) const {
+    const std::vector<uint8_t> bytes = store_.read_span(first, limit);
     std::vector<R> out;
     out.reserve(bytes.size() / R::kSize);
     for (size_t off = 0; off + R::kSize <= bytes.size(); off += R::kSize)

@@ -51,7 +51,7 @@ void LOGIT(globals::Context& ctx, std::string_view text) {
   news.close();
 }
 
-void HAPPANED(globals::Context& ctx, int n, std::string_view text) {
+void HAPPANED(globals::Context& /*ctx*/, int n, std::string_view text) {
   std::string line(text);
   line += "\r\n";
   comkit::append_to_file(event_file(n), line);

@@ -5,17 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "comkit/command_line.h"
 #include "comkit/ending.h"
 #include "door/door.h"
 
 namespace door::call {
 
-// The whole call: the caller's line, start-up, play, and the exit handler.
-// Returns the process exit code.
-int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session);
+// The whole call as the command line says: the caller's line, start-up,
+// play, and the exit handler. Returns the process exit code.
+int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl);
 
 // --- start-up and shutdown ---
 void STARTUP(DoorContext& ctx);
+// The universe loaded as the start-up loads it: the captains and planets
+// (both files kept open, FILEOPEN set), debris, races, mines and teams.
+void load_universe(DoorContext& ctx);
 // The exit handler: reports the ending on the local console, closes the
 // files and returns the process exit code.
 int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending);

@@ -174,6 +174,9 @@ void INITNEWPLYR(DoorContext& ctx) {
   p.WEAPON_EFFECT = 100;
   p.SCANNER = 2;
   p.VIEWED = false;
+  // The number of the last public message read: none yet, so that the
+  // base's first message (number 0) is offered as new too.
+  p.LASTREAD = -1;
   p.TEAM = 0;
   p.TEAMLEADER = 0;
   p.TEAMNAME = std::string(30, ' ');

@@ -91,7 +91,7 @@ void DOORINFO(DoorContext& ctx) {
   DISPLAY(ctx, 0, kBlue, 0, "DoorInfo File Not Located!, ABORTED");
   // A sysop-only screen that shows no copy of the screen output (standard
   // error in stdio mode, the BBS's log) still gets the reason for the abort.
-  if (!ctx.line->mirrors_caller()) comkit::LOCALWRITELN(ctx, "DoorInfo File Not Located!, ABORTED");
+  if (ctx.line->sysop_apart()) comkit::LOCALWRITELN(ctx, "DoorInfo File Not Located!, ABORTED");
   utility::OPENSYSOP(ctx);
   utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " ABORT: No Dorinfo found! ", 0);
   utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " PATH: " + ctx.CONFIGDATA.DATAPATH.str(), 0);
@@ -140,6 +140,16 @@ void SAYDEAD(DoorContext& ctx) {
   comkit::HALT(kNormal);
 }
 
+void load_universe(DoorContext& ctx) {
+  globals::INITPLAYERS(ctx);
+  globals::INITPLANETS(ctx);
+  ctx.FILEOPEN = true;
+  globals::INITDEBRIS(ctx);
+  globals::INITRACES(ctx);
+  globals::INITMINES(ctx);
+  utility::TEAMINIT(ctx);
+}
+
 void STARTUP(DoorContext& ctx) {
   // Local output already travels through the line's local screen, which
   // carries the colour sequences like the caller's; the exit handler is
@@ -164,13 +174,7 @@ void STARTUP(DoorContext& ctx) {
     TITLESCN(ctx);
   else
     TITLESCN2(ctx);
-  globals::INITPLAYERS(ctx);
-  globals::INITPLANETS(ctx);
-  ctx.FILEOPEN = true;
-  globals::INITDEBRIS(ctx);
-  globals::INITRACES(ctx);
-  globals::INITMINES(ctx);
-  utility::TEAMINIT(ctx);
+  load_universe(ctx);
 
   // The caller's captain, found or made; the call's entry in the sysop log.
   GETPLAYERS(ctx);
@@ -250,9 +254,11 @@ int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
   return code;
 }
 
-int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session) {
+int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl) {
+  ctx.dropfile_option = cl.dropfile;
+  ctx.node_option = cl.node;
   comkit::ShellOptions shell;
-  shell.session = session;
+  shell.session = cl.session;
   return comkit::run_program(
       ctx, shell, [&] { STARTUP(ctx); }, [&](const comkit::Ending& ending) { return TRAPEXIT(ctx, ending); });
 }

@@ -3,7 +3,6 @@
 
 namespace door::planet {
 
-void PMENU(DoorContext&) {}
 void MAINTAINCE(DoorContext&) {}
 void MANAGEMENT(DoorContext&) {}
 void SETPRODUCES(DoorContext&) {}

@@ -11,6 +11,16 @@ namespace door::planet {
 // --- landing and the planet menu ---
 // Command L of the sector menu: the landing permission, then the planet menu.
 void PMENU(DoorContext& ctx);
+// The planet menu loop, until the caller launches.
+void ONPLANET(DoorContext& ctx);
+// The planet prompt; returns the command key, upper-cased.
+char PLANETPROMPT(DoorContext& ctx);
+// The help screen of the planet menu.
+void PLANETHELP(DoorContext& ctx);
+// Hands over the ships waiting on the caller's own planet.
+void TAKEGOODS(DoorContext& ctx);
+// Command T: places a homer on the planet.
+void PLACEHOMER(DoorContext& ctx);
 
 // --- maintenance and management ---
 // The repair yard of planet 0.

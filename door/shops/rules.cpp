@@ -145,9 +145,8 @@ int32_t harvest_turns(int32_t turns, int perturn, int32_t carried, int32_t freig
   return room > 0 ? saturate_longint(room / perturn) : 0;
 }
 
-int32_t junk_offer(int relation, int32_t cost, int effect, comkit::Rng& rng) {
-  const int64_t base = int64_t{cost / 2 / 100} * effect + rng.random(5000);
-  return paid_price(race_selling(relation, saturate_longint(base)));
+int32_t junk_value(int32_t cost, int effect, comkit::Rng& rng) {
+  return saturate_longint(int64_t{cost / 2 / 100} * effect + rng.random(5000));
 }
 
 const std::array<CatalogueEntry, kCatalogueItems> kCatalogue = {{

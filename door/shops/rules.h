@@ -100,10 +100,10 @@ HarvestYield harvest_yield(int ptype);
 // Returns the turns and sets `cut` when they were cut.
 int32_t harvest_turns(int32_t turns, int perturn, int32_t carried, int32_t freighters, bool& cut);
 
-// The junkyard's offer for an engine or weapon of base cost `cost` at
-// `effect` percent: half the cost per hundred, times the efficiency, plus a
-// random part of 0..4999, then the race adjustment of a sale.
-int32_t junk_offer(int relation, int32_t cost, int effect, comkit::Rng& rng);
+// What the junkyard makes of an engine or weapon of base cost `cost` at
+// `effect` percent, before the race adjustment of a sale: half the cost per
+// hundred, times the efficiency, plus a random part of 0..4999.
+int32_t junk_value(int32_t cost, int effect, comkit::Rng& rng);
 
 // --- the merchant ---
 inline constexpr int kCatalogueItems = 8;

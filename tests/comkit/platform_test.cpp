@@ -11,26 +11,11 @@
 namespace comkit {
 namespace {
 
-// Runs the body with the game directory as current directory.
-class InDir {
- public:
-  explicit InDir(const std::string& dir) {
-    char buf[4096];
-    old_ = getcwd(buf, sizeof buf) ? buf : "/";
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-  }
-  ~InDir() { (void)chdir(old_.c_str()); }
-
- private:
-  std::string old_;
-};
-
 TEST(Platform, FileNamesMatchWithoutRegardToCase) {
-  testing_support::TempDir dir;
+  testing_support::GameDir dir;
   dir.write("players.dat", "x");
   ::mkdir(dir.file("QuickBBS").c_str(), 0755);
   dir.write("QuickBBS/dorinfo1.def", "y");
-  InDir in(dir.path());
   EXPECT_EQ(resolve_path("PLAYERS.DAT"), "players.dat");
   EXPECT_TRUE(file_exists("Players.Dat"));
   EXPECT_EQ(resolve_path("QUICKBBS/DORINFO1.DEF"), "QuickBBS/dorinfo1.def");

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -26,16 +25,12 @@ using testing_support::encode_all;
 class DailyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buf[4096];
-    old_dir_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     reset_context(1);
     u = testing_support::mini_universe();
   }
   void TearDown() override {
     daily::close_files(*ctx);
     ctx.reset();
-    (void)::chdir(old_dir_.c_str());
   }
 
   // A fresh context whose generator starts from `seed` and is never re-seeded.
@@ -43,6 +38,7 @@ class DailyTest : public ::testing::Test {
     if (ctx) daily::close_files(*ctx);
     ctx = std::make_unique<daily::DailyContext>();
     auto line = std::make_unique<comkit::MemoryLine>();
+    line->terminal = true;  // the sysop's terminal, which shows the spinners
     screen = line.get();
     ctx->line = std::move(line);
     comkit::Hooks hooks;
@@ -103,13 +99,10 @@ class DailyTest : public ::testing::Test {
     return t;
   }
 
-  testing_support::TempDir dir;
+  testing_support::GameDir dir;
   testing_support::MiniUniverse u;
   std::unique_ptr<daily::DailyContext> ctx;
   comkit::MemoryLine* screen = nullptr;
-
- private:
-  std::string old_dir_;
 };
 
 }  // namespace daily_test

@@ -1,7 +1,12 @@
 // The program end to end: the order of the run, its screen and exit codes.
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include "comkit/line.h"
+
 #include "tests/daily/fixture.h"
+#include "tests/support/launch.h"
 
 namespace daily_test {
 namespace {
@@ -26,8 +31,13 @@ TEST_F(RunTest, RunsEveryStepInOrder) {
   u.planets[200].CONTROL = 5;
   u.players[2].TURNS = 3;
   testing_support::write_universe(dir, u);
-  const auto r = run();
-  ASSERT_EQ(r.exit_code, 0) << r.out;
+  // On the sysop's terminal, which adds a CR to every line end it is sent.
+  testing_support::LaunchOptions o;
+  o.env = {{"FARSPAN_SEED", "7"}};
+  auto r = testing_support::launch("fsdaily", dir.path(), o);
+  ASSERT_EQ(r.exit_code, 0) << r.caller;
+  for (size_t at; (at = r.caller.find("\r\r\n")) != std::string::npos;) r.caller.erase(at, 1);
+  r.out = r.caller;
   const std::vector<std::string> steps = {
       "                  FARSPAN DAILY MAINTAINCE in Progress...\r\n\r\n",
       "   \xAF\xAFGiving each player 50 turns...",
@@ -102,6 +112,43 @@ TEST_F(RunTest, DamagedFilesAreSkippedWithoutWritingPastThem) {
   for (const char* msg : {"PLAYERS.DAT holds only 30 of 101", "PLANET.DAT holds only 120 of 352",
                           "names captain 250", "belongs to captain 240"})
     EXPECT_NE(r.out.find(msg), std::string::npos) << msg;
+}
+
+TEST_F(RunTest, RealOverflowEndsWithRunTimeError205) {
+  // A damaged planet record of captain 5 with a population near the real's
+  // limit: the tax on it (69 × population × growth) cannot be held.
+  u.players[5].NAME = "Some One";
+  u.players[5].ALIAS = "Some One";
+  u.planets[200].CONTROL = 5;
+  u.planets[200].POPULATION = globals::R6(1e38);
+  testing_support::write_universe(dir, u);
+  const auto r = run();
+  EXPECT_EQ(r.exit_code, 205) << r.out;
+  EXPECT_NE(r.out.find("   \xAF\xAFPlanets are being Taxed!..."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nProgram terminated\r\nRun-time error occurred\r\nExitcode = 205\r\n"
+                       "Address of error:\r\n  Segment: 0000\r\n  Offset:  0000\r\n"),
+            std::string::npos)
+      << r.out;
+  // The planet passes before the taxes were written; the reports never were.
+  EXPECT_EQ(decode_all<PLANETREC>(dir.read("PLANET.DAT"))[200].SALES, 255);
+  EXPECT_FALSE(dir.exists("Planets.ASC"));
+}
+
+// A hang-up or termination signal (how a BBS stops a program) ends the run
+// like a dropped line, at its next output, with the files closed.
+TEST_F(DailyTest, TerminationSignalEndsTheRunWithCodeOne) {
+  write(false);
+  dir.write("FSNEWS.ASC", "yesterday\r\n");
+  const std::string before = dir.read("PLAYERS.DAT");
+  comkit::install_signal_handlers();
+  std::raise(SIGTERM);
+  const int code = daily::main_program(*ctx);
+  comkit::clear_hangup();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(dir.read("PLAYERS.DAT"), before);
+  EXPECT_EQ(dir.read("FSNEWS.ASC"), "yesterday\r\n");  // stopped before the logs were cleared
+  EXPECT_FALSE(ctx->PLAYERS.is_open());
+  EXPECT_FALSE(ctx->PLANETFILE.is_open());
 }
 
 TEST_F(RunTest, RunTimeErrorIsReported) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "comkit/memory_line.h"
 #include "globals/context.h"
@@ -11,17 +10,10 @@ namespace {
 
 class ConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char buf[4096];
-    old_ = getcwd(buf, sizeof buf) ? buf : "/";
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ctx.line = std::make_unique<comkit::MemoryLine>();
-  }
-  void TearDown() override { (void)chdir(old_.c_str()); }
+  void SetUp() override { ctx.line = std::make_unique<comkit::MemoryLine>(); }
 
-  testing_support::TempDir dir;
+  testing_support::GameDir dir;
   Context ctx;
-  std::string old_;
 };
 
 TEST_F(ConfigTest, MissingFilesGiveTheBuiltInValues) {

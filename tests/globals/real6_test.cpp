@@ -63,5 +63,31 @@ TEST(Real6, DivisionByZeroIsARunTimeError) {
   EXPECT_THROW(Real6(1) / Real6(0), comkit::RunTimeError);
 }
 
+TEST(Real6, OverflowIsRunTimeError205) {
+  // The largest value has exponent byte 255; twice it does not fit.
+  const Real6 largest = Real6::from_bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+  EXPECT_GT(largest.to_double(), 1.7e38);
+  struct Case {
+    const char* what;
+    Real6 (*f)(const Real6&);
+  } cases[] = {
+      {"product", [](const Real6& x) { return x * Real6(2); }},
+      {"sum", [](const Real6& x) { return x + x; }},
+      {"difference", [](const Real6& x) { return -x - x; }},
+      {"quotient", [](const Real6& x) { return x / R6(0.5); }},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.f(largest);
+      ADD_FAILURE() << c.what << " did not overflow";
+    } catch (const comkit::RunTimeError& e) {
+      EXPECT_EQ(e.code, 205) << c.what;
+    }
+  }
+  // Just below the edge nothing overflows.
+  EXPECT_NO_THROW(largest * R6(0.9));
+  EXPECT_NO_THROW(largest - largest);
+}
+
 }  // namespace
 }  // namespace globals

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "utility/files.h"
+#include "door/call/call.h"
 
 namespace testing_support {
 
@@ -24,19 +24,11 @@ globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias)
   return p;
 }
 
-namespace {
-
-MiniUniverse written(const TempDir& dir, const MiniUniverse& u) {
-  write_universe(dir, u);
-  return u;
-}
-
-}  // namespace
-
 DoorHarness::DoorHarness(const MiniUniverse& u) : DoorHarness(u, Options{}) {}
 
 DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
-    : cd_((written(dir_, u), dir_.path())), remote_(o.remote) {
+    : remote_(o.remote) {
+  write_universe(dir_, u);
   auto line = std::make_unique<comkit::MemoryLine>(std::string(), !o.remote);
   line->mirror = !o.remote;  // a remote caller's copy would hide the sysop-only lines
   line_ = line.get();
@@ -51,15 +43,7 @@ DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
   c.USERLAST = "SMITH";
   c.USERNAME = "JOHN SMITH";
 
-  const int code = run([](door::DoorContext& ctx) {
-    globals::INITPLAYERS(ctx);
-    globals::INITPLANETS(ctx);
-    ctx.FILEOPEN = true;
-    globals::INITDEBRIS(ctx);
-    globals::INITRACES(ctx);
-    globals::INITMINES(ctx);
-    utility::TEAMINIT(ctx);
-  });
+  const int code = run(door::call::load_universe);
   if (code != -1) throw std::runtime_error("the universe did not load: exit code " + std::to_string(code));
   take();
   take_local();

@@ -77,8 +77,7 @@ class DoorHarness {
   const TempDir& dir() const { return dir_; }
 
  private:
-  TempDir dir_;
-  ScopedChdir cd_;
+  GameDir dir_;
   std::unique_ptr<door::DoorContext> ctx_;
   comkit::MemoryLine* line_ = nullptr;
   bool remote_ = true;

@@ -42,6 +42,13 @@ class ScopedChdir {
   std::string previous_;
 };
 
+// A fresh game directory that is the current directory while it lives, for
+// routines that open the data files by bare name, as the programs do.
+class GameDir : public TempDir {
+ private:
+  ScopedChdir cd_{path()};
+};
+
 struct RunResult {
   int exit_code = -1;  // -1: killed by a signal or timed out
   std::string out;     // standard output

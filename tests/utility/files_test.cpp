@@ -1,8 +1,8 @@
 #include "utility/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <sys/stat.h>
+#include <unistd.h>  // unlink
 
 #include <memory>
 
@@ -19,18 +19,12 @@ using testing_support::encode_all;
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     auto line = std::make_unique<comkit::MemoryLine>();
     screen = line.get();
     ctx.line = std::move(line);
     u = testing_support::mini_universe();
   }
-  void TearDown() override {
-    ctx.PLAYERS.close();
-    (void)::chdir(old_.c_str());
-  }
+  void TearDown() override { ctx.PLAYERS.close(); }
   static TREC team(const std::string& name, int leader, int member, bool active = true) {
     TREC t;
     t.NAME = name;
@@ -41,13 +35,10 @@ class FilesTest : public ::testing::Test {
   }
   std::vector<PLAYREC> players() const { return decode_all<PLAYREC>(dir.read("PLAYERS.DAT")); }
 
-  testing_support::TempDir dir;
+  testing_support::GameDir dir;
   testing_support::MiniUniverse u;
   globals::Context ctx;
   comkit::MemoryLine* screen = nullptr;
-
- private:
-  std::string old_;
 };
 
 TEST_F(FilesTest, LoadsAtMostFiftyTeamsAndClearsImpossibleCaptains) {
@@ -102,18 +93,15 @@ TEST_F(FilesTest, DroppingATeamClosesUpTheNumbers) {
 TEST_F(FilesTest, UnwritableTeamFileEndsWithCodeTen) {
   dir.write("TEAM.DAT", encode_all(std::vector<TREC>{team("A", 3, 0)}));
   utility::TEAMINIT(ctx);
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-  rlimit none = old;
-  none.rlim_cur = 3;  // no descriptor left to open the file with
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  // A directory stands where the file must be written, for any user.
+  ASSERT_EQ(::unlink(dir.file("TEAM.DAT").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("TEAM.DAT").c_str(), 0755), 0);
   int code = -1;
   try {
     utility::WRITETEAMDATA(ctx);
   } catch (const comkit::ProgramExit& e) {
     code = e.code;
   }
-  ::setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_EQ(code, 10);
   EXPECT_NE(screen->local_out.find("SYSTEM ERROR WRITING TEAM DATA FILE!"), std::string::npos);
 }

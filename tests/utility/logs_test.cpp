@@ -1,9 +1,7 @@
 // The news, the event files, the sysop log and the date-time stamp, in a
 // temporary game directory.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <memory>
 #include <string>
 
@@ -21,24 +19,18 @@ namespace {
 class LogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buf[PATH_MAX];
-    ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
-    old_dir = buf;
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     set_clock(1990, 3, 1, 9, 5, 7);
     auto l = std::make_unique<comkit::MemoryLine>(" ", true);
     line = l.get();
     ctx.line = std::move(l);
   }
-  void TearDown() override { ASSERT_EQ(::chdir(old_dir.c_str()), 0); }
   void set_clock(int y, int mo, int d, int h, int mi, int s) {
     comkit::Hooks hooks;
     hooks.start_time = comkit::clock_seconds(y, mo, d, h, mi, s);
     ctx.clock = comkit::Clock(hooks);
   }
 
-  testing_support::TempDir dir;
-  std::string old_dir;
+  testing_support::GameDir dir;
   globals::Context ctx;
   comkit::MemoryLine* line = nullptr;
 };

@@ -86,7 +86,9 @@ TEST(SharedEventFiles, ANoticeAddedWhileTheCaptainReadsIsKeptForHisNextCall) {
 
 TEST(SharedEventFiles, ShowingTheNoticesDeletesTheFileAsBeforeWhenNothingWasAdded) {
   Dir d;
-  globals::Context ctx(comkit::Hooks{.nodelay = true}, std::make_unique<comkit::MemoryLine>(" ", true));
+  comkit::Hooks hooks;
+  hooks.nodelay = true;
+  globals::Context ctx(hooks, std::make_unique<comkit::MemoryLine>(" ", true));
   utility::HAPPANED(ctx, 4, "YOU were Unjustifiably ATTACKED by X");
   utility::SHOWHAPPENS(ctx, 4);
   EXPECT_FALSE(d.dir.exists("PLAYERS.4"));

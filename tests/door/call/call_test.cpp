@@ -146,6 +146,7 @@ TEST_F(DoorTest, NewCaptainIsCreatedAfterTheAliasRefusals) {
   e.SCANNER = 2;
   e.PROTECT = 7;
   e.TEAM = 0;
+  e.LASTREAD = -1;  // no public message read yet, not even the first
   e.RACE = c.RACE;
   auto got = globals::encode_record(c), want = globals::encode_record(e);
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "byte " << i;

@@ -1,0 +1,89 @@
+// PLAYERS.DAT: the captains, their summaries, and every read and write of a
+// captain record.
+#include "globals/context.h"
+
+#include "globals/nodes.h"
+
+#include <string>
+#include <vector>
+
+namespace globals {
+
+void INITPLAYERS(Context& ctx) {
+  announce_loading(ctx, "players.dat");
+  require_records(ctx, ctx.PLAYERS, kPlayersFile, MAXPLYRS + 1);
+  const std::vector<PLAYREC> players = ctx.PLAYERS.read_all(MAXPLYRS + 1);
+  for (size_t n = 0; n < players.size(); ++n) ctx.PLAYERDATA[n] = summary_of(players[n]);
+  ctx.HORDEX = players[0].XLOC;
+  ctx.HORDEY = players[0].YLOC;
+  // The records are read through CURRENTPLYR, which keeps the last one.
+  ctx.CURRENTPLYR = players.back();
+  ctx.PLAYERNUM = 0;
+}
+
+void INITCURRENT(Context& ctx, uint8_t n) {
+  if (!ctx.PLAYERS.read(n, ctx.CURRENTPLYR)) ctx.CURRENTPLYR = blank_player();
+  auto blank = [](const PString<35>& s) { return s.str().find_first_not_of(' ') == std::string::npos; };
+  const std::string spaces(35, ' ');
+  if (blank(ctx.CURRENTPLYR.ALIAS)) {
+    ctx.CURRENTPLYR.ALIAS = spaces;
+    ctx.CURRENTPLYR.NAME = spaces;
+    ctx.PLAYERS.write(n, ctx.CURRENTPLYR);
+  }
+  if (blank(ctx.CURRENTPLYR.NAME)) {
+    ctx.CURRENTPLYR.ALIAS = spaces;
+    ctx.CURRENTPLYR.NAME = spaces;
+    ctx.PLAYERS.write(n, ctx.CURRENTPLYR);
+  }
+}
+
+void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n) {
+  if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
+  // The own captain merges what other nodes changed meanwhile.
+  const PLAYREC written = write_captain(ctx, rec, n);
+  MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(n)];
+  m.PNAME = written.NAME;
+  m.PALIAS = written.ALIAS;
+  m.PXLOC = written.XLOC;
+  m.PYLOC = written.YLOC;
+  m.PDEAD = written.DEAD;
+}
+
+void FPLAYER2(Context& ctx, uint8_t n) {
+  if (!ctx.PLAYERS.read(n, ctx.PLAYER2)) ctx.PLAYER2 = blank_player();
+}
+
+bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change) {
+  if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
+  const auto at = static_cast<size_t>(n);
+  bool changed;
+  {
+    auto held = ctx.PLAYERS.lock(at);
+    HoldingLock counted(ctx);
+    if (!ctx.PLAYERS.read(at, rec)) rec = blank_player();
+    changed = change(rec);
+    // The own captain's record too is written as changed here; his
+    // CURRENTPLYR takes the change in at its next write, like another
+    // node's.
+    if (changed) ctx.PLAYERS.write(at, rec);
+  }
+  if (changed) {
+    MEMPLR& m = ctx.PLAYERDATA[at];
+    m.PNAME = rec.NAME;
+    m.PALIAS = rec.ALIAS;
+    m.PXLOC = rec.XLOC;
+    m.PYLOC = rec.YLOC;
+    m.PDEAD = rec.DEAD;
+  }
+  return changed;
+}
+
+int32_t CARRIED(const Context& ctx) {
+  int64_t sum = 0;
+  for (int32_t c : ctx.CURRENTPLYR.COMMODITIES) sum += c;
+  return saturate_longint(sum);
+}
+
+}  // namespace globals
