@@ -182,11 +182,11 @@ void SHOWTEXTFILE(Comkit& ck, int colour, int mode, std::string_view filename) {
   }
 }
 
-void LOCALWRITE(Comkit& ck, std::string_view text) { ck.line->local_write(text); }
+void LOCALWRITE(Comkit& ck, std::string_view text) { ck.line->sysop_write(text); }
 
 void LOCALWRITELN(Comkit& ck, std::string_view text) {
-  ck.line->local_write(text);
-  ck.line->local_write("\r\n");
+  ck.line->sysop_write(text);
+  ck.line->sysop_write("\r\n");
 }
 
 void LOCALCLEAR(Comkit& ck) {

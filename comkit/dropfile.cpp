@@ -73,8 +73,10 @@ void INITCOMKIT(Comkit& ck) {
   ck.USERSECURITY = 0;
   ck.SCRAP_ENTRY.clear();
   for (std::string* s : {&ck.SYSTEMNAME, &ck.SYSOPFIRST, &ck.SYSOPLAST, &ck.SYSOPNAME, &ck.BAUDSTRING,
-                         &ck.USERFIRST, &ck.USERLAST, &ck.USERNAME, &ck.USERCITYSTATE})
+                         &ck.USERFIRST, &ck.USERLAST, &ck.USERNAME, &ck.USERCITYSTATE, &ck.USERALIAS})
     s->clear();
+  ck.NODE = 1;
+  ck.DROPCOMM = DropComm{};
 }
 
 std::string FIXPATH(Comkit& ck, std::string_view path) {

@@ -40,9 +40,11 @@ int exit_report(DailyContext& ctx, const comkit::Ending& ending) {
   return comkit::exit_code_of(ending);
 }
 
-int main_program(DailyContext& ctx) {
+int main_program(DailyContext& ctx, const comkit::CommandLine& cl) {
   comkit::ShellOptions shell;
+  shell.session = cl.session;
   shell.raw_keyboard = false;  // the run reads no keys
+  ctx.quiet = cl.quiet;
   return comkit::run_program(
       ctx, shell, [&] { run_daily(ctx); }, [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
 }

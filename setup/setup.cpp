@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "comkit/session.h"
 #include "comkit/shell.h"
@@ -45,7 +46,7 @@ std::string STRIP(const std::string& cells) { return cells.substr(0, cells.find(
 
 bool is_upper_r(const std::string& arg) { return comkit::CHANGECASE(arg) == "-R"; }
 
-void find_caller(globals::Context& ctx) {
+void find_caller(globals::Context& ctx, const comkit::CommandLine& cl) {
   const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
   // A damaged path (one holding a NUL) names no file, so the menu still runs.
   if (comkit::file_exists(comkit::dropfile_path(datapath))) {
@@ -251,30 +252,62 @@ void exit_report(globals::Context& ctx, const comkit::Ending& ending) {
   comkit::FLUSH(ctx);
 }
 
-void run(globals::Context& ctx, const std::vector<std::string>& args) {
+bool apply_settings(globals::Context& ctx, const comkit::CommandLine& cl) {
+  bool config = false, defaults = false;
+  if (const auto path = cl.text("datapath")) {
+    ctx.CONFIGDATA.DATAPATH = *path;
+    config = true;
+  }
+  if (const auto type = cl.number("bbs-type")) {
+    ctx.CONFIGDATA.BBSTYPE = static_cast<int16_t>(*type);
+    config = true;
+  }
+  // The values were checked against the editor's ranges when they were read.
+  globals::DFLTREC edit = ctx.DEFAULT;
+  auto take = [&](std::string_view key, auto& field) {
+    if (const auto v = cl.number(key)) {
+      field = static_cast<std::remove_reference_t<decltype(field)>>(*v);
+      defaults = true;
+    }
+  };
+  take("pirates", edit.PIRATEPER);
+  take("day-turns", edit.DAYTURNS);
+  take("cruisers", edit.BEGINCRUISER);
+  take("freighters", edit.BEGINFREIGHTERS);
+  take("money", edit.BEGINMONEY);
+  take("engine", edit.BEGINENGINE);
+  take("weapon", edit.BEGINWEAPON);
+  if (defaults) {
+    ctx.DEFAULT = edit;
+    write_defaults(ctx.DEFAULT);
+  }
+  if (config) SAVECONFIG(ctx);
+  return config || defaults;
+}
+
+void run(globals::Context& ctx, const comkit::CommandLine& cl) {
   ctx.INACTIVEVAL = 2;
   globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
-  find_caller(ctx);
-  if (!args.empty()) CHECKCOMMAND(ctx, args);
+  // Settings given as options are written at once; without other words the
+  // program is done, without the menu.
+  if (apply_settings(ctx, cl) && cl.rest.empty()) comkit::HALT(comkit::kNormal);
+  find_caller(ctx, cl);
+  if (!cl.rest.empty()) CHECKCOMMAND(ctx, cl.rest);
   MENU(ctx);
   comkit::SETCOLOR(ctx, 0, kGrey, 0);
   comkit::CLEARSCREEN(ctx);
 }
 
 int program_main(int argc, char** argv) {
+  comkit::CommandLine cl = comkit::parse_command_line(comkit::Program::Setup, argc, argv);
+  if (const auto code = comkit::answer_command_line(cl)) return *code;
   // Until the shell opens the caller's line, the sysop's console is the
   // local one.
-  globals::Context ctx(comkit::Hooks::from_environment(), comkit::make_local_line({}));
-  const comkit::SessionArgs parsed = comkit::parse_session_args(argc, argv);
-  if (!parsed.error.empty()) {
-    comkit::LOCALWRITELN(ctx, parsed.error);
-    comkit::FLUSH(ctx);
-    return comkit::kBadCommandLine;
-  }
+  globals::Context ctx(comkit::Hooks::from_environment(), comkit::make_local_line(cl.session.line));
   comkit::ShellOptions shell;
-  shell.session = parsed.options;
+  shell.session = cl.session;
   return comkit::run_program(
-      ctx, shell, [&] { run(ctx, parsed.rest); },
+      ctx, shell, [&] { run(ctx, cl); },
       [&](const comkit::Ending& ending) {
         exit_report(ctx, ending);
         return comkit::exit_code_of(ending);

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "comkit/command_line.h"
 #include "comkit/ending.h"
 #include "door/door.h"
 
 namespace door::call {
 
-// The whole call: the caller's line, start-up, play, and the exit handler.
-// Returns the process exit code.
-int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session);
+// The whole call as the command line says: the caller's line, start-up,
+// play, and the exit handler. Returns the process exit code.
+int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl);
 
 // --- start-up and shutdown ---
 void STARTUP(DoorContext& ctx);

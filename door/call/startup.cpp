@@ -73,7 +73,7 @@ void DOORINFO(DoorContext& ctx) {
   DISPLAY(ctx, 0, kBlue, 0, "DoorInfo File Not Located!, ABORTED");
   // A sysop-only screen that shows no copy of the screen output (standard
   // error in stdio mode, the BBS's log) still gets the reason for the abort.
-  if (!ctx.line->mirrors_caller()) comkit::LOCALWRITELN(ctx, "DoorInfo File Not Located!, ABORTED");
+  if (ctx.line->sysop_apart()) comkit::LOCALWRITELN(ctx, "DoorInfo File Not Located!, ABORTED");
   utility::OPENSYSOP(ctx);
   utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " ABORT: No Dorinfo found! ", 0);
   utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " PATH: " + ctx.CONFIGDATA.DATAPATH.str(), 0);
@@ -234,9 +234,11 @@ int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
   return code;
 }
 
-int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session) {
+int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl) {
+  ctx.dropfile_option = cl.dropfile;
+  ctx.node_option = cl.node;
   comkit::ShellOptions shell;
-  shell.session = session;
+  shell.session = cl.session;
   return comkit::run_program(
       ctx, shell, [&] { STARTUP(ctx); }, [&](const comkit::Ending& ending) { return TRAPEXIT(ctx, ending); });
 }

@@ -6,6 +6,7 @@
 #include "comkit/line.h"
 
 #include "tests/daily/fixture.h"
+#include "tests/support/launch.h"
 
 namespace daily_test {
 namespace {
@@ -30,8 +31,13 @@ TEST_F(RunTest, RunsEveryStepInOrder) {
   u.planets[200].CONTROL = 5;
   u.players[2].TURNS = 3;
   testing_support::write_universe(dir, u);
-  const auto r = run();
-  ASSERT_EQ(r.exit_code, 0) << r.out;
+  // On the sysop's terminal, which adds a CR to every line end it is sent.
+  testing_support::LaunchOptions o;
+  o.env = {{"FARSPAN_SEED", "7"}};
+  auto r = testing_support::launch("fsdaily", dir.path(), o);
+  ASSERT_EQ(r.exit_code, 0) << r.caller;
+  for (size_t at; (at = r.caller.find("\r\r\n")) != std::string::npos;) r.caller.erase(at, 1);
+  r.out = r.caller;
   const std::vector<std::string> steps = {
       "                  FARSPAN DAILY MAINTAINCE in Progress...\r\n\r\n",
       "   \xAF\xAFGiving each player 50 turns...",
