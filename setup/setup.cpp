@@ -47,7 +47,7 @@ std::string STRIP(const std::string& cells) { return cells.substr(0, cells.find(
 
 bool is_upper_r(const std::string& arg) { return comkit::CHANGECASE(arg) == "-R"; }
 
-void find_caller(globals::Context& ctx, const comkit::CommandLine& /*cl*/) {
+void find_caller(globals::Context& ctx, [[maybe_unused]] const comkit::CommandLine& cl) {
   const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
   // A damaged path (one holding a NUL) names no file, so the menu still runs.
   if (comkit::file_exists(comkit::dropfile_path(datapath))) {
