@@ -327,14 +327,7 @@ TextFile TextFile::open_append(std::string_view name) { return open_with(name, O
 
 void TextFile::write(std::string_view bytes) {
   if (fd_ < 0) throw RunTimeError(kFileNotOpen, "file not open");
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw RunTimeError(kWriteError, "write error on " + name_);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  write_all(fd_, bytes, name_);
 }
 
 void TextFile::close() {

@@ -106,6 +106,12 @@ void play_captain(Context& ctx, int n) {
   ctx.own.base = ctx.CURRENTPLYR;
 }
 
+void take_in_other_changes(Context& ctx, const PLAYREC& file) {
+  if (same_record(file, ctx.own.base)) return;
+  ctx.CURRENTPLYR = merge_captain(ctx.own.base, ctx.CURRENTPLYR, file);
+  ctx.own.base = file;
+}
+
 void refresh_own_captain(Context& ctx) {
   const int n = ctx.own.n;
   if (n < 0 || !ctx.PLAYERS.is_open()) return;
@@ -114,16 +120,24 @@ void refresh_own_captain(Context& ctx) {
     auto held = ctx.PLAYERS.lock(static_cast<size_t>(n));
     if (!ctx.PLAYERS.read(static_cast<size_t>(n), file)) return;
   }
-  if (same_record(file, ctx.own.base)) return;
-  ctx.CURRENTPLYR = merge_captain(ctx.own.base, ctx.CURRENTPLYR, file);
-  ctx.own.base = file;
+  take_in_other_changes(ctx, file);
 }
 
 PLAYREC write_captain(Context& ctx, const PLAYREC& rec, int n) {
   const auto at = static_cast<size_t>(n);
   auto held = ctx.PLAYERS.lock(at);
-  if (n != ctx.own.n || &rec != &ctx.CURRENTPLYR) {
+  if (n != ctx.own.n) {
     ctx.PLAYERS.write(at, rec);
+    return rec;
+  }
+  if (&rec != &ctx.CURRENTPLYR) {
+    // The own record from another buffer (the sysop's editor): what this
+    // call itself wrote, as if CURRENTPLYR had been; it goes on from there,
+    // with what other nodes changed before taken in.
+    PLAYREC file;
+    if (ctx.PLAYERS.read(at, file)) take_in_other_changes(ctx, file);
+    ctx.PLAYERS.write(at, rec);
+    ctx.own.base = rec;
     return rec;
   }
   PLAYREC file;

@@ -39,10 +39,18 @@ void play_captain(Context& ctx, int n);
 // when nothing changed (and for a program that plays no captain).
 void refresh_own_captain(Context& ctx);
 
+// Under the own record's lock, with `file` just read from it: what other
+// nodes changed since the base goes into CURRENTPLYR, and `file` becomes
+// the base.
+void take_in_other_changes(Context& ctx, const PLAYREC& file);
+
 // Writes captain record n: the own captain from CURRENTPLYR merged as above,
-// any other record (and the own one from another buffer, taken as a change
-// like another node's) as it stands; under the record's lock. Returns what
-// was written.
+// any other record as it stands; under the record's lock. Returns what was
+// written. The own record written from another buffer (the sysop's editor
+// editing himself), or changed with modify_player, is written as it stands
+// too and becomes the base: within one call everything goes as if the call
+// were alone, CURRENTPLYR's next write included; only other programs'
+// changes are merged.
 PLAYREC write_captain(Context& ctx, const PLAYREC& rec, int n);
 
 // Counts a lock held by this program for the key-wait check (see

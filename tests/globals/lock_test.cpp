@@ -19,16 +19,10 @@ namespace {
 
 using globals::NodeLocks;
 using Join = globals::NodeLocks::Join;
-using testing_support::ScopedChdir;
-using testing_support::TempDir;
-
-struct LockDir {
-  TempDir dir;
-  ScopedChdir cd{dir.path()};
-};
+using testing_support::GameDir;
 
 TEST(NodeLocks, CallsShareTheGameAndMaintenanceWaitsForThemToLeave) {
-  LockDir d;
+  GameDir d;
   NodeLocks call1, call2, daily;
   EXPECT_EQ(call1.join_game(), Join::Joined);
   EXPECT_EQ(call2.join_game(), Join::Joined);
@@ -41,12 +35,12 @@ TEST(NodeLocks, CallsShareTheGameAndMaintenanceWaitsForThemToLeave) {
   told = false;
   EXPECT_TRUE(daily.take_game(0, [&] { told = true; }));
   EXPECT_FALSE(told);  // nobody to wait for: nothing said
-  EXPECT_TRUE(d.dir.exists("FARSPAN.LCK"));
-  EXPECT_EQ(d.dir.size("FARSPAN.LCK"), 0);  // locks only; nothing is written in it
+  EXPECT_TRUE(d.exists("FARSPAN.LCK"));
+  EXPECT_EQ(d.size("FARSPAN.LCK"), 0);  // locks only; nothing is written in it
 }
 
 TEST(NodeLocks, ACallArrivingWhileMaintenanceRunsOrWaitsIsTurnedAway) {
-  LockDir d;
+  GameDir d;
   NodeLocks playing, daily, late;
   ASSERT_EQ(playing.join_game(), Join::Joined);
   // Maintenance waits for the call in progress; meanwhile nobody new comes in.
@@ -67,7 +61,7 @@ TEST(NodeLocks, ACallArrivingWhileMaintenanceRunsOrWaitsIsTurnedAway) {
 }
 
 TEST(NodeLocks, MaintenanceGivesUpWhenAskedWithoutWaitingItsTime) {
-  LockDir d;
+  GameDir d;
   NodeLocks playing, daily;
   ASSERT_EQ(playing.join_game(), Join::Joined);
   const auto start = std::chrono::steady_clock::now();
@@ -79,7 +73,7 @@ TEST(NodeLocks, MaintenanceGivesUpWhenAskedWithoutWaitingItsTime) {
 }
 
 TEST(NodeLocks, ACaptainIsPlayedByOneCallAtATime) {
-  LockDir d;
+  GameDir d;
   NodeLocks a, b;
   EXPECT_TRUE(a.claim_captain(5));
   EXPECT_TRUE(a.claim_captain(5));  // its own claim again
@@ -96,7 +90,7 @@ TEST(NodeLocks, ACaptainIsPlayedByOneCallAtATime) {
 }
 
 TEST(NodeLocks, AClaimDiesWithItsProcess) {
-  LockDir d;
+  GameDir d;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
@@ -123,14 +117,14 @@ TEST(NodeLocks, AClaimDiesWithItsProcess) {
 }
 
 TEST(NodeLocks, ALockFileLeftWithAnythingInItLocksNothing) {
-  LockDir d;
-  d.dir.write("farspan.lck", std::string(4096, '\xff'));  // any case, any bytes
+  GameDir d;
+  d.write("farspan.lck", std::string(4096, '\xff'));  // any case, any bytes
   NodeLocks a, daily;
   EXPECT_EQ(a.join_game(), Join::Joined);
   EXPECT_TRUE(a.claim_captain(3));
   a.leave_game();
   EXPECT_TRUE(daily.take_game(0));
-  EXPECT_FALSE(d.dir.exists("FARSPAN.LCK"));  // the existing file was used
+  EXPECT_FALSE(d.exists("FARSPAN.LCK"));  // the existing file was used
 }
 
 // --- a file system without locks ---
@@ -141,44 +135,44 @@ struct Lockless {
 };
 
 TEST(NodeLocksWithoutLocks, OneProgramAtATimeRuns) {
-  LockDir d;
+  GameDir d;
   Lockless no_locks;
   NodeLocks first, second, daily;
   EXPECT_EQ(first.join_game(), Join::Joined);
   EXPECT_FALSE(first.supported());
-  EXPECT_TRUE(d.dir.exists("FARSPAN.RUN"));
+  EXPECT_TRUE(d.exists("FARSPAN.RUN"));
   EXPECT_EQ(second.join_game(), Join::Occupied);
   EXPECT_FALSE(daily.take_game(0));
   // The one in the game plays any captain.
   EXPECT_TRUE(first.claim_captain(4));
   first.leave_game();
-  EXPECT_FALSE(d.dir.exists("FARSPAN.RUN"));
+  EXPECT_FALSE(d.exists("FARSPAN.RUN"));
   EXPECT_TRUE(daily.take_game(0));
   EXPECT_EQ(second.join_game(), Join::Occupied);
 }
 
 TEST(NodeLocksWithoutLocks, AMarkerLeftByAProgramThatIsGoneIsTakenOver) {
-  LockDir d;
+  GameDir d;
   Lockless no_locks;
   // A process that has ended: its number is free, or belongs to a process
   // started later.
   const pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
-  d.dir.write("FARSPAN.RUN", std::to_string(child) + " 1\n");
+  d.write("FARSPAN.RUN", std::to_string(child) + " 1\n");
   NodeLocks next;
   EXPECT_EQ(next.join_game(), Join::Joined);
   // And one naming this very process but started at another time.
   next.leave_game();
-  d.dir.write("FARSPAN.RUN", std::to_string(getpid()) + " 1\n");
+  d.write("FARSPAN.RUN", std::to_string(getpid()) + " 1\n");
   EXPECT_EQ(next.join_game(), Join::Joined);
   next.leave_game();
-  d.dir.write("FARSPAN.RUN", "rubbish");
+  d.write("FARSPAN.RUN", "rubbish");
   EXPECT_EQ(next.join_game(), Join::Joined);
 }
 
 TEST(NodeLocksWithoutLocks, MaintenanceWaitsForTheMarkerToGo) {
-  LockDir d;
+  GameDir d;
   Lockless no_locks;
   NodeLocks call, daily;
   ASSERT_EQ(call.join_game(), Join::Joined);
@@ -195,9 +189,9 @@ TEST(NodeLocksWithoutLocks, MaintenanceWaitsForTheMarkerToGo) {
 // --- record locks on the data files ---
 
 TEST(RecordLocks, AChangeWaitsForTheRecordHeldElsewhereAndAppliesAfterIt) {
-  LockDir d;
+  GameDir d;
   auto u = testing_support::mini_universe();
-  testing_support::write_universe(d.dir, u);
+  testing_support::write_universe(d, u);
   globals::Context a, b;
   ASSERT_TRUE(a.PLANETFILE.open(globals::kPlanetFile));
   ASSERT_TRUE(b.PLANETFILE.open(globals::kPlanetFile));
@@ -221,14 +215,14 @@ TEST(RecordLocks, AChangeWaitsForTheRecordHeldElsewhereAndAppliesAfterIt) {
   });
   t.join();
   EXPECT_EQ(seen, 40);
-  EXPECT_EQ(testing_support::decode_all<globals::PLANETREC>(d.dir.read("PLANET.DAT"))[7].COMMODITIES[2], 10);
+  EXPECT_EQ(testing_support::decode_all<globals::PLANETREC>(d.read("PLANET.DAT"))[7].COMMODITIES[2], 10);
   // Another record was never held up.
   globals::PLANETREC other;
   EXPECT_TRUE(globals::modify_planet(a, 8, other, [](globals::PLANETREC&) { return false; }) == false);
 }
 
 TEST(RecordLocks, AppendsFromSeveralProgramsNeverOverwriteEachOther) {
-  LockDir d;
+  GameDir d;
   constexpr int kWriters = 4, kEach = 200;
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
@@ -244,7 +238,7 @@ TEST(RecordLocks, AppendsFromSeveralProgramsNeverOverwriteEachOther) {
     });
   }
   for (auto& t : writers) t.join();
-  const auto all = testing_support::decode_all<globals::LOTOREC>(d.dir.read("LOTTERY.DAT"));
+  const auto all = testing_support::decode_all<globals::LOTOREC>(d.read("LOTTERY.DAT"));
   ASSERT_EQ(all.size(), static_cast<size_t>(kWriters * kEach));
   std::array<int, kWriters> per{};
   for (const auto& t : all) {
@@ -256,7 +250,7 @@ TEST(RecordLocks, AppendsFromSeveralProgramsNeverOverwriteEachOther) {
 }
 
 TEST(RecordLocks, AnAppendStopsAtTheLimitCountedUnderTheLock) {
-  LockDir d;
+  GameDir d;
   globals::RecordFile<globals::MINES> f;
   f.create(globals::kMinesFile);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(f.append_below(globals::MINES{1, 2, true}, 3), std::optional<size_t>(k));

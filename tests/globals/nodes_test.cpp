@@ -111,8 +111,7 @@ struct Fixture {
     });
   }
 
-  testing_support::TempDir dir;
-  testing_support::ScopedChdir cd{dir.path()};
+  testing_support::GameDir dir;
   testing_support::MiniUniverse u = testing_support::mini_universe();
   globals::Context me, other;  // two nodes
 };
@@ -153,18 +152,57 @@ TEST(OwnCaptain, OtherRecordsAndOtherBuffersAreWrittenAsTheyStand) {
   six.MONEY = 42;
   globals::UPDATEPLAYER(f.me, six, 6);
   EXPECT_EQ(f.in_file(6).MONEY, 42);
-  // The own record written from another buffer (read from the file, say,
-  // and edited) is taken as it stands, and CURRENTPLYR takes it in at its
-  // next write as it takes another node's change.
-  PLAYREC edited = f.in_file(5);
-  edited.MINES = 12;
-  globals::UPDATEPLAYER(f.me, edited, 5);
-  EXPECT_EQ(f.in_file(5).MINES, 12);
-  EXPECT_EQ(f.me.CURRENTPLYR.MINES, 0);
-  f.me.CURRENTPLYR.MONEY -= 1;
+}
+
+TEST(OwnCaptain, TheOwnRecordWrittenFromAnotherBufferGoesAsIfTheCallWereAlone) {
+  // The sysop's editor edits himself in PLAYER2, writes it, and makes it
+  // his working copy: the edit counts once.
+  Fixture f;
+  f.me.PLAYER2 = f.in_file(5);
+  f.me.PLAYER2.MONEY = 5000;
+  globals::UPDATEPLAYER(f.me, f.me.PLAYER2, 5);
+  f.me.CURRENTPLYR = f.me.PLAYER2;
+  f.me.CURRENTPLYR.TURNS -= 1;
   globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
-  EXPECT_EQ(f.in_file(5).MINES, 12);
-  EXPECT_EQ(f.in_file(5).MONEY, 1000);  // +1 ported, -1 spent
+  EXPECT_EQ(f.in_file(5).MONEY, 5000);
+  EXPECT_EQ(f.in_file(5).TURNS, 39);
+  // Written without taking it as the working copy, the next write of
+  // CURRENTPLYR puts it back, as it always did; only other nodes' changes
+  // are merged.
+  f.me.PLAYER2 = f.in_file(5);
+  f.me.PLAYER2.MINES = 12;
+  globals::UPDATEPLAYER(f.me, f.me.PLAYER2, 5);
+  f.port_to_me(100);
+  globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
+  EXPECT_EQ(f.in_file(5).MINES, 0);
+  EXPECT_EQ(f.in_file(5).MONEY, 5100);
+}
+
+TEST(OwnCaptain, ItsOwnChangeThroughModifyPlayerCountsOnce) {
+  Fixture f;
+  globals::modify_player(f.me, 5, f.me.PLAYER2, [](PLAYREC& p) {
+    p.SHIELDS += 30;
+    return true;
+  });
+  f.me.CURRENTPLYR.SHIELDS += 30;  // the call keeps its copy in step
+  globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
+  EXPECT_EQ(f.in_file(5).SHIELDS, 30);
+}
+
+TEST(OwnCaptain, OtherNodesChangesMadeBeforeItsOwnModifyPlayerAreKept) {
+  // The team renumbering changes every captain with modify_player, the
+  // call's own too, after goods were ported to him.
+  Fixture f;
+  f.port_to_me(700);
+  globals::modify_player(f.me, 5, f.me.PLAYER2, [](PLAYREC& p) {
+    --p.TEAM;
+    return true;
+  });
+  --f.me.CURRENTPLYR.TEAM;
+  EXPECT_EQ(f.me.CURRENTPLYR.MONEY, 1700);
+  globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
+  EXPECT_EQ(f.in_file(5).MONEY, 1700);
+  EXPECT_EQ(f.in_file(5).TEAM, 1);
 }
 
 TEST(OwnCaptain, AProgramThatPlaysNobodyWritesEveryRecordAsItStands) {

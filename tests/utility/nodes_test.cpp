@@ -21,34 +21,31 @@ using globals::TREC;
 using testing_support::decode_all;
 using testing_support::encode_all;
 
-struct Dir {
-  testing_support::TempDir dir;
-  testing_support::ScopedChdir cd{dir.path()};
-};
+using testing_support::GameDir;
 
 TEST(SharedLogs, ALogCreatedByTwoProgramsAtOnceGetsOneHeader) {
-  Dir d;
+  GameDir d;
   // Both found the log missing, so both bring a header: the one that comes
   // second finds it made.
   EXPECT_TRUE(comkit::create_holding("FSNEWS.ASC", "HEADER A\r\n"));
   EXPECT_FALSE(comkit::create_holding("FSNEWS.ASC", "HEADER B\r\n"));
-  EXPECT_EQ(d.dir.read("FSNEWS.ASC"), "HEADER A\r\n");
+  EXPECT_EQ(d.read("FSNEWS.ASC"), "HEADER A\r\n");
   // Nothing of the attempt is left behind.
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(d.dir.path())) entries += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) entries += e.is_regular_file();
   EXPECT_EQ(entries, 1);
 }
 
 TEST(SharedLogs, AnEmptyLogThatExistedGetsNoHeaderAsBefore) {
-  Dir d;
-  d.dir.write("FSNEWS.ASC", "");
+  GameDir d;
+  d.write("FSNEWS.ASC", "");
   globals::Context ctx;
   utility::LOGIT(ctx, "news");
-  EXPECT_EQ(d.dir.read("FSNEWS.ASC"), "news\r\n");
+  EXPECT_EQ(d.read("FSNEWS.ASC"), "news\r\n");
 }
 
 TEST(SharedLogs, NewsFromManyProgramsIsNeverTorn) {
-  Dir d;
+  GameDir d;
   constexpr int kWriters = 4, kEach = 100;
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
@@ -70,36 +67,36 @@ TEST(SharedLogs, NewsFromManyProgramsIsNeverTorn) {
 }
 
 TEST(SharedEventFiles, ANoticeAddedWhileTheCaptainReadsIsKeptForHisNextCall) {
-  Dir d;
+  GameDir d;
   globals::Context ctx;
   utility::HAPPANED(ctx, 7, "first");
   const uint64_t shown = comkit::file_size("PLAYERS.7").value_or(0);
   utility::HAPPANED(ctx, 7, "second");  // another node, while the first was shown
   comkit::consume_front("PLAYERS.7", shown);
-  EXPECT_EQ(d.dir.read("PLAYERS.7"), "second\r\n");
+  EXPECT_EQ(d.read("PLAYERS.7"), "second\r\n");
   comkit::consume_front("PLAYERS.7", 8);
-  EXPECT_FALSE(d.dir.exists("PLAYERS.7"));
+  EXPECT_FALSE(d.exists("PLAYERS.7"));
   // A notice after that starts the file anew.
   utility::HAPPANED(ctx, 7, "third");
-  EXPECT_EQ(d.dir.read("PLAYERS.7"), "third\r\n");
+  EXPECT_EQ(d.read("PLAYERS.7"), "third\r\n");
 }
 
 TEST(SharedEventFiles, ShowingTheNoticesDeletesTheFileAsBeforeWhenNothingWasAdded) {
-  Dir d;
+  GameDir d;
   comkit::Hooks hooks;
   hooks.nodelay = true;
   globals::Context ctx(hooks, std::make_unique<comkit::MemoryLine>(" ", true));
   utility::HAPPANED(ctx, 4, "YOU were Unjustifiably ATTACKED by X");
   utility::SHOWHAPPENS(ctx, 4);
-  EXPECT_FALSE(d.dir.exists("PLAYERS.4"));
+  EXPECT_FALSE(d.exists("PLAYERS.4"));
   auto& line = static_cast<comkit::MemoryLine&>(*ctx.line);
   EXPECT_NE(line.local_out.find("YOU were Unjustifiably ATTACKED by X"), std::string::npos);
 }
 
 TEST(SharedTeams, OneNodeAtATimeRewritesTheTeamFile) {
-  Dir d;
+  GameDir d;
   auto u = testing_support::mini_universe();
-  testing_support::write_universe(d.dir, u);
+  testing_support::write_universe(d, u);
   globals::Context a, b;
   ASSERT_TRUE(a.PLAYERS.open(globals::kPlayersFile));
   ASSERT_TRUE(b.PLAYERS.open(globals::kPlayersFile));
@@ -130,20 +127,20 @@ TEST(SharedTeams, OneNodeAtATimeRewritesTheTeamFile) {
   });
   t.join();
   EXPECT_EQ(teams_seen, 1);
-  const auto teams = decode_all<TREC>(d.dir.read("TEAM.DAT"));
+  const auto teams = decode_all<TREC>(d.read("TEAM.DAT"));
   ASSERT_EQ(teams.size(), 2u);
   EXPECT_EQ(teams[0].NAME.str(), "FIRST");
   EXPECT_EQ(teams[1].NAME.str(), "SECOND");
 }
 
 TEST(SharedTeams, ACaptainOnLineRenumberedByADroppedTeamKeepsItAtHisNextWrite) {
-  Dir d;
+  GameDir d;
   auto u = testing_support::mini_universe();
   u.players[5].NAME = "JOHN SMITH";
   u.players[5].ALIAS = "ZED";
   u.players[5].TEAM = 2;
   u.players[5].MONEY = 100;
-  testing_support::write_universe(d.dir, u);
+  testing_support::write_universe(d, u);
   globals::Context me, other;
   ASSERT_TRUE(me.PLAYERS.open(globals::kPlayersFile));
   ASSERT_TRUE(other.PLAYERS.open(globals::kPlayersFile));
@@ -152,7 +149,7 @@ TEST(SharedTeams, ACaptainOnLineRenumberedByADroppedTeamKeepsItAtHisNextWrite) {
   utility::FIXPLYRTEAM(other, 1);  // team 1 dropped on another node
   me.CURRENTPLYR.MONEY += 50;
   globals::UPDATEPLAYER(me, me.CURRENTPLYR, 5);
-  const PLAYREC five = decode_all<PLAYREC>(d.dir.read("PLAYERS.DAT"))[5];
+  const PLAYREC five = decode_all<PLAYREC>(d.read("PLAYERS.DAT"))[5];
   EXPECT_EQ(five.TEAM, 1);
   EXPECT_EQ(five.MONEY, 150);
 }
