@@ -27,6 +27,10 @@ void TERMINATE(DoorContext& ctx, uint8_t kind);
 void TITLESCN(DoorContext& ctx);
 void TITLESCN2(DoorContext& ctx);
 void DOORINFO(DoorContext& ctx);
+// Joins the game for the call (shared with the other nodes' calls), or turns
+// the caller away, exit code 0, while the game is being maintained (or, on
+// a file system without locks, while another program runs in it).
+void JOINGAME(DoorContext& ctx);
 // DATAPATH + "Dorinfo1.def" as a path of this system.
 std::string drop_file_path(const DoorContext& ctx);
 // DATAPATH given its trailing backslash, kept within the field's 60
