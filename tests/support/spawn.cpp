@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <vector>
 
 namespace testing_support {
 
@@ -28,24 +27,7 @@ Spawned::Spawned(const std::string& program, const std::string& dir, const RunOp
   if (::pipe(in) || ::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe failed");
   const std::string path = program.find('/') == std::string::npos ? program_path(program) : program;
   pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    for (const char* v : {"FARSPAN_NODELAY", "FARSPAN_SEED", "FARSPAN_NOW", "FARSPAN_CLOCK_RATE", "LC_ALL", "LC_CTYPE"})
-      ::unsetenv(v);
-    ::setenv("LANG", "C", 1);
-    if (options.nodelay) ::setenv("FARSPAN_NODELAY", "1", 1);
-    for (const auto& [k, v] : options.env) ::setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
-    ::_exit(127);
-  }
+  if (pid_ == 0) exec_child(path, dir, options, in, out, err);
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);

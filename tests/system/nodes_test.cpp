@@ -42,22 +42,12 @@ class NodesTest : public ::testing::Test {
     testing_support::write_config(dir, "N:\\");
   }
 
+  // A playable captain of the harness's kind under another name, still
+  // protected: no pirates, police or black holes on his moves.
   PLAYREC& captain(int n, const std::string& name, const std::string& alias) {
-    PLAYREC& p = u.players[static_cast<size_t>(n)];
+    PLAYREC& p = testing_support::make_captain(u, n, alias);
     p.NAME = name;
-    p.ALIAS = alias;
-    p.LASTPLAY = "2/28/24";
-    p.XLOC = 10;
-    p.YLOC = 20;
-    p.TURNS = 30;
-    p.MONEY = 1234;
-    p.CRUISERS = 100;
-    p.FREIGHTERS = 1;
-    p.ENGINETYPE = 1;
-    p.ENG_EFFECT = 100;
-    p.WEAPON_EFFECT = 100;
     p.PROTECT = 5;
-    p.RACE = 3;
     return p;
   }
 
