@@ -3,9 +3,6 @@
 
 namespace door::planet {
 
-void MAINTAINCE(DoorContext&) {}
-void MANAGEMENT(DoorContext&) {}
-void SETPRODUCES(DoorContext&) {}
 void INVASION(DoorContext&) {}
 void COLONIZE(DoorContext&) {}
 

@@ -185,12 +185,13 @@ void JUNKYARD(DoorContext& ctx) {
   PLAYREC& me = ctx.CURRENTPLYR;
   blank(ctx);
   line(ctx, kWhite, "Welcome to Fearless Freddies used Equiptment Emporium!");
-  // The efficiencies stay as they are: only the parts go.
-  if (me.ENGINETYPE != 0 &&
+  // The efficiencies stay as they are: only the parts go. A type past the
+  // tables (a damaged record) names nothing the yard could take.
+  if (me.ENGINETYPE != 0 && me.ENGINETYPE < globals::ENGINES.size() &&
       offer_junk(ctx, globals::engine_name(me.ENGINETYPE), globals::engine_cost(me.ENGINETYPE), me.ENG_EFFECT,
                  "engines"))
     me.ENGINETYPE = 0;
-  if (me.WEAPONTYPE != 0 &&
+  if (me.WEAPONTYPE != 0 && me.WEAPONTYPE < globals::WEAPONS.size() &&
       offer_junk(ctx, globals::weapon_name(me.WEAPONTYPE), globals::weapon_cost(me.WEAPONTYPE), me.WEAPON_EFFECT,
                  "weapons"))
     me.WEAPONTYPE = 0;

@@ -149,7 +149,9 @@ TEST_F(DropFileCall, DamagedDropFilesAreRefusedWithTheirCause) {
     const std::string reason = (c.reason[0] == '/' ? dir.path() : "") + c.reason;
     const std::string sysop = c.args[0] == "--stdio" ? r.err : r.out;
     EXPECT_NE(sysop.find("Drop file refused: " + reason + "! Aborting...\r\n"), std::string::npos) << sysop;
-    if (c.args[0] == "--stdio") EXPECT_EQ(r.out, "");  // the caller sees nothing of it
+    if (c.args[0] == "--stdio") {
+      EXPECT_EQ(r.out, "");  // the caller sees nothing of it
+    }
     // One line in the sysop log, and nothing else written.
     const std::string log = dir.read("FS_SYSOP.ASC");
     EXPECT_EQ(log.substr(0, 3), "   ");

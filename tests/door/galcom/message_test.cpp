@@ -502,3 +502,35 @@ TEST_F(MessageTest, ControlCharactersNeitherStoredNorShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageTest, VeryLongAndOddInputStaysWithinItsFields) {
+  DoorHarness h(u, {.ansi = 0});
+  h.play_as(5);
+  // A recipient of 40 letters (the 31st on ring the bell), a subject with
+  // 0xFF and a bell, a line of 300 letters with spaces.
+  std::string line;
+  for (int w = 0; w < 50; ++w) line += "word" + std::to_string(w % 10) + " ";
+  h.keys("a" + std::string(40, 'z') + "\raall\r\xff" "AB\x07\r" + line + "\r/s\rq");
+  EXPECT_EQ(h.run([](door::DoorContext& c) { door::galcom::BASEMENU(c, 1); }), -1);
+  const std::string out = h.take();
+  EXPECT_NE(out.find(kWho + std::string(30, 'Z') + std::string(10, '\a') + "\r\n" + std::string(30, 'Z') +
+                     " NOT FOUND!\r\n"),
+            std::string::npos);
+  const std::vector<HEADREC> hd = headers(h);
+  ASSERT_EQ(hd.size(), 1u);
+  EXPECT_EQ(hd[0].SUBJECT.str(), "AB");
+  EXPECT_EQ(hd[0].WHOTO.str(), "ALL");
+  // The 300 letters wrapped onto lines of at most 76, each kept whole.
+  const std::vector<std::string> lines = text(h);
+  ASSERT_EQ(static_cast<int32_t>(lines.size()), hd[0].LASTREC);
+  std::string joined;
+  for (const std::string& l : lines) {
+    EXPECT_LE(l.size(), 74u);
+    joined += l;
+  }
+  EXPECT_EQ(joined, line);
+}
+
+}  // namespace

@@ -321,6 +321,25 @@ TEST(Junkyard, NothingToSellHearsTheWelcomeOnlyTheRaceHalvesTheOffer) {
   EXPECT_NE(g->take().find("for the price of " + trade_test::shown(half) + "cr's, is this agreeable? [y/N] N\r\n"),
             std::string::npos);
   EXPECT_EQ(g->player(kMe).ENGINETYPE, 1);
+
+  // Types past the tables (a damaged record) are nothing to sell.
+  auto w = universe();
+  w.players[kMe].ENGINETYPE = 10;
+  w.players[kMe].WEAPONTYPE = 200;
+  auto d = landed(w, 0);
+  EXPECT_EQ(d->run(door::shops::JUNKYARD), -1);
+  EXPECT_EQ(d->take(), "\r\nWelcome to Fearless Freddies used Equiptment Emporium!\r\n");
+  EXPECT_EQ(d->player(kMe).MONEY, 1234);
+}
+
+TEST(Selling, ADamagedNegativePriceTakesNoMoney) {
+  auto u = sale_universe();
+  u.planets[7].PRICELIST[9] = -500;
+  auto h = landed(u, 7);
+  h->keys("10\r");
+  EXPECT_EQ(h->run([](door::DoorContext& ctx) { door::shops::SELLSOMETHING(ctx, 9); }), -1);
+  EXPECT_NE(h->take().find("SALE of ENTERTAINMENT at 0cr's in progress!"), std::string::npos);
+  EXPECT_EQ(h->player(kMe).MONEY, 1234);
 }
 
 }  // namespace

@@ -85,10 +85,12 @@ TEST(TradingRun, LandBuyMoveSell) {
   EXPECT_EQ(planets[5].COMMODITIES[4], 50);
   EXPECT_EQ(planets[6].COMMODITIES[4], -30);
   // Every other commodity of both planets is as it was.
-  for (int p : {5, 6})
-    for (size_t c = 0; c < 14; ++c)
-      if (c != 4)
-        EXPECT_EQ(planets[static_cast<size_t>(p)].COMMODITIES[c], u.planets[static_cast<size_t>(p)].COMMODITIES[c]);
+  for (size_t p : {5u, 6u}) {
+    for (size_t c = 0; c < 14; ++c) {
+      if (c == 4) continue;
+      EXPECT_EQ(planets[p].COMMODITIES[c], u.planets[p].COMMODITIES[c]);
+    }
+  }
   // The federation controls planet 5 and was paid for the cargo.
   EXPECT_EQ(players[1].MONEY, u.players[1].MONEY + 700);
   EXPECT_EQ(dir.read("PLAYERS.1"), "$  BOB BOUGHT 50 units of COMPUTRONICS   , YOU RECEIVED 700\r\n");
