@@ -79,6 +79,10 @@ struct Comkit {
   std::unique_ptr<Line> line;  // never null once the program has started
   // How the caller is reached (set by comkit::start_session).
   SessionOptions session;
+  // Locks on records other programs share, held right now. A wait for keys
+  // or a pause while one is held would stop every other node that needs it:
+  // GETCHAR and DELAY refuse to wait then (a run-time error).
+  int locks_held = 0;
 };
 
 // Start-up defaults of the unit.

@@ -66,8 +66,10 @@ struct DailyContext : globals::Context {
 // The program's exit handler: reports a run-time error on the local screen,
 // closes the files and gives the exit code.
 int exit_report(DailyContext& ctx, const comkit::Ending& ending);
-// The program: the run in the program shell (comkit/shell.h) with its exit
-// handler, as the command line says (--quiet, --log).
+// The program: the whole game taken (globals::require_whole_game: callers
+// still in after --wait SECONDS end it with globals::kGameInUse, nothing
+// changed), then the run in the program shell (comkit/shell.h) with its
+// exit handler, as the command line says (--quiet, --log).
 int main_program(DailyContext& ctx, const comkit::CommandLine& cl = {});
 // Closes the data files on every way out.
 void close_files(DailyContext& ctx);

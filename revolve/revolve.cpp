@@ -6,7 +6,9 @@
 #include <string>
 
 #include "comkit/ending.h"
+#include "comkit/session.h"
 #include "comkit/shell.h"
+#include "globals/nodes.h"
 
 namespace revolve {
 
@@ -204,11 +206,16 @@ int program_main(int argc, char** argv) {
   if (const auto code = comkit::answer_command_line(cl)) return *code;
   RevolveContext ctx(comkit::Hooks::from_environment());
   ctx.quiet = cl.quiet;
+  if (cl.wait_seconds) ctx.wait_seconds = *cl.wait_seconds;
   comkit::ShellOptions shell;
   shell.session = cl.session;
   shell.raw_keyboard = false;  // it reads no keys: Ctrl-C still stops it
   return comkit::run_program(
-      ctx, shell, [&] { run(ctx, cl.rest); },
+      ctx, shell,
+      [&] {
+        globals::require_whole_game(ctx);
+        run(ctx, cl.rest);
+      },
       [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
 }
 

@@ -8,6 +8,7 @@
 #include "comkit/dropfile.h"
 #include "comkit/session.h"
 #include "comkit/shell.h"
+#include "globals/nodes.h"
 #include "setup/universe.h"
 #include "utility/prompts.h"
 
@@ -276,7 +277,7 @@ void MENU(globals::Context& ctx) {
     switch (c) {
       case 'A': GETPATH(ctx); break;
       case 'B': GET_TYPE(ctx); break;
-      case 'D': RESTART(ctx); break;
+      case 'D': RESTART_ALONE(ctx); break;
       case 'E': GETDATA(ctx); break;
       case 'F': SAVECONFIG(ctx); return;
       default: break;
@@ -284,9 +285,23 @@ void MENU(globals::Context& ctx) {
   }
 }
 
+void RESTART_ALONE(globals::Context& ctx) {
+  // Callers still in the game after the wait: the menu shows again.
+  if (!globals::take_whole_game(ctx)) {
+    comkit::DELAY(ctx, 3000);
+    return;
+  }
+  RESTART(ctx);
+  globals::leave_whole_game(ctx);
+}
+
 void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args) {
+  bool alone = false;
   for (const std::string& arg : args) {
     if (!is_upper_r(arg)) continue;
+    // The whole game, once, before anything is shown or changed.
+    if (!alone) globals::require_whole_game(ctx);
+    alone = true;
     DISPLAY(ctx, 0, kYellow, 0, "RESTARTING CURRENT GAME!");
     RESTART(ctx);
   }
@@ -358,6 +373,7 @@ int program_main(int argc, char** argv) {
   // Until the shell opens the caller's line, the sysop's console is the
   // local one.
   globals::Context ctx(comkit::Hooks::from_environment(), comkit::make_local_line(cl.session.line));
+  if (cl.wait_seconds) ctx.wait_seconds = *cl.wait_seconds;
   comkit::ShellOptions shell;
   shell.session = cl.session;
   return comkit::run_program(

@@ -37,6 +37,10 @@ void TITLESCN(globals::Context& ctx);
 // the screen and ends the program with code 0.
 [[noreturn]] void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args);
 void MENU(globals::Context& ctx);
+// The menu's reset: RESTART once the whole game is this program's (see
+// globals::take_whole_game); callers still in after the wait leave the
+// universe as it is and the menu comes back after a pause.
+void RESTART_ALONE(globals::Context& ctx);
 void SHOWCONFIG(globals::Context& ctx);
 void GETPATH(globals::Context& ctx);
 void GET_TYPE(globals::Context& ctx);

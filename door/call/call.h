@@ -32,6 +32,10 @@ void TITLESCN2(DoorContext& ctx);
 // the call with its exit code and one line naming the cause in the sysop
 // log and on the sysop's console.
 void DOORINFO(DoorContext& ctx);
+// Joins the game for the call (shared with the other nodes' calls), or turns
+// the caller away, exit code 0, while the game is being maintained (or, on
+// a file system without locks, while another program runs in it).
+void JOINGAME(DoorContext& ctx);
 // The sysop's line before the search: "Searching for Doorinfo1.def in: "
 // and DATAPATH, or what else is searched.
 std::string search_line(const DoorContext& ctx);

@@ -24,7 +24,25 @@ namespace {
 
 using namespace comkit::colours;
 
+[[noreturn]] void turn_away(DoorContext& ctx, std::string_view why) {
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kYellow, 0, why);
+  CRLF(ctx);
+  comkit::HALT(kNormal);
+}
+
 }  // namespace
+
+void JOINGAME(DoorContext& ctx) {
+  using Join = globals::NodeLocks::Join;
+  const Join joined = ctx.node_locks.join_game();
+  if (!ctx.node_locks.supported())
+    comkit::LOCALWRITELN(ctx, "The game directory's file system keeps no locks: one caller at a time may play.");
+  if (joined == Join::Maintained)
+    turn_away(ctx, "The FARSPAN universe is being maintained right now, please call back in a few minutes!");
+  if (joined == Join::Occupied)
+    turn_away(ctx, "Another captain is in the FARSPAN universe right now and only one may play at a time, please call back later!");
+}
 
 void add_backslash(DoorContext& ctx) {
   std::string path = ctx.CONFIGDATA.DATAPATH.str();
@@ -127,6 +145,8 @@ void STARTUP(DoorContext& ctx) {
   DOORINFO(ctx);
   // RBBS's graphics rule is a rule of its DORINFO file.
   if (ctx.CONFIGDATA.BBSTYPE == 2 && ctx.dropfile_is_dorinfo) RBBS_INFO(ctx);
+  // In the game for the whole call, unless the nightly run holds it.
+  JOINGAME(ctx);
 
   // The title, while the universe is loaded.
   if (ctx.ANSI == 1)

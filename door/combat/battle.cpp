@@ -121,6 +121,12 @@ std::string ATTACKOPTS(DoorContext& ctx) {
   return choice;
 }
 
+void news_of_retreat(DoorContext& ctx) {
+  utility::LOGIT(ctx, "Apparently, " + ctx.CURRENTPLYR.ALIAS.str() + " was forced to retreat from ");
+  utility::LOGIT(ctx, "the vastly superior fire power of their opponent!");
+  utility::LOGIT(ctx, "");
+}
+
 void BATTLE(DoorContext& ctx, uint8_t ATTACKED, bool CONTINOUS) {
   // Only another record can be fought, and only one the captain file holds.
   if (ATTACKED == ctx.PLAYERNUM || ATTACKED > globals::MAXPLYRS + 1) return;
@@ -189,12 +195,7 @@ void BATTLE(DoorContext& ctx, uint8_t ATTACKED, bool CONTINOUS) {
     } else {
       choice = ATTACKOPTS(ctx);
     }
-    if (choice == "R") {
-      utility::LOGIT(ctx, "Apparently, " + me.ALIAS.str() + " was forced to retreat from ");
-      utility::LOGIT(ctx, "the vastly superior fire power of their opponent!");
-      utility::LOGIT(ctx, "");
-      return;
-    }
+    if (choice == "R") return news_of_retreat(ctx);
     if (choice == "Y") CONTINOUS = true;
   }
   if (ctx.PLAYER2.DEAD) {

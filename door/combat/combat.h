@@ -26,6 +26,8 @@ void BATTLE(DoorContext& ctx, uint8_t ATTACKED, bool CONTINOUS);
 // The attacker's choice between rounds: "R" retreat, "C" continue or "Y"
 // to the death.
 std::string ATTACKOPTS(DoorContext& ctx);
+// The news of an attacker who retreated, from a battle or a siege.
+void news_of_retreat(DoorContext& ctx);
 
 // --- encounters on arrival ---
 // The computer empire's fleet in its home galaxy.

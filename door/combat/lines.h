@@ -28,5 +28,8 @@ inline void say(comkit::Comkit& ck, std::string_view line) { comkit::DISPLAY(ck,
 inline void ask(comkit::Comkit& ck, std::string_view prompt) {
   comkit::SDISPLAY(ck, 0, comkit::colours::kCyan, 0, prompt);
 }
+inline void ask(comkit::Comkit& ck, std::initializer_list<Piece> pieces) {
+  for (const Piece& p : pieces) comkit::SDISPLAY(ck, 0, p.colour, 0, p.text);
+}
 
 }  // namespace door::combat

@@ -5,18 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "door/combat/lines.h"
+#include "door/planet/lines.h"
 #include "door/planet/planet.h"
 #include "door/planet/rules.h"
 #include "utility/prompts.h"
 
 namespace door::planet {
-
-using combat::ask;
-using combat::say;
-using combat::text;
-using combat::value;
-using comkit::CRLF;
 
 namespace {
 

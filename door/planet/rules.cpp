@@ -94,6 +94,104 @@ void set_production(PLANETREC& planet, int choice) {
   }
 }
 
+int32_t siege_attack_range(const PLAYREC& captain) {
+  const int type = std::min<int>(captain.WEAPONTYPE, 7);
+  const Real6 efficiency = Real6(std::min<int>(captain.WEAPON_EFFECT, 100)) / Real6(100);
+  const int64_t fleet = (efficiency * Real6(at_least_zero(captain.CRUISERS)) * Real6(2)).trunc();
+  const int64_t force = at_least_zero(captain.SOLDERS) + fleet + captain.EXPERIENCE;
+  return saturate_longint((Real6(force) * (efficiency * Real6(type))).trunc());
+}
+
+int32_t siege_defence_range(const PLANETREC& planet) {
+  return saturate_longint(at_least_zero(planet.FORTS) * 950 + at_least_zero((planet.TROOPS * Real6(9)).trunc()) +
+                          at_least_zero(planet.CRUISERS) * 17);
+}
+
+int32_t siege_strike(comkit::Rng& rng, int32_t range, const Real6& DELTA) {
+  const int64_t draw = static_cast<int64_t>(rng.random(static_cast<uint32_t>(std::max(range, 0)))) + 1;
+  return static_cast<int32_t>(std::max<int64_t>((Real6(draw) * DELTA).trunc(), 100));
+}
+
+Real6 siege_first_delta() { return globals::R6(0.1); }
+Real6 siege_delta_step() { return globals::R6(0.125); }
+
+namespace {
+
+// One layer of a strike: all of it when the strike reaches that far, else
+// what the strike is; the rest goes on.
+int64_t absorb_layer(int32_t& layer, int64_t& rest) {
+  const int64_t have = at_least_zero(layer);
+  if (rest >= have) {
+    rest -= have;
+    layer = 0;
+    return have;
+  }
+  layer = static_cast<int32_t>(have - rest);
+  const int64_t lost = rest;
+  rest = 0;
+  return lost;
+}
+
+}  // namespace
+
+Losses strike_planet(comkit::Rng& rng, PLANETREC& planet, int64_t strike) {
+  Losses l;
+  int64_t rest = strike;
+  const int64_t troops = at_least_zero(planet.TROOPS.trunc());
+  if (planet.TROOPS.negative() || Real6(rest) >= planet.TROOPS) {
+    l.LOST1 = troops;
+    rest -= troops;
+    planet.TROOPS = Real6(0);
+  } else {
+    // Troops that hold lose their fraction with the fallen.
+    l.LOST1 = rest;
+    planet.TROOPS = Real6(troops - rest);
+    rest = 0;
+  }
+  l.LOST2 = absorb_layer(planet.CRUISERS, rest);
+  if (rest > 0) {
+    const int32_t TMP = static_cast<int32_t>(rng.random(20)) + 5;
+    const int64_t forts = at_least_zero(planet.FORTS);
+    l.LOST3 = std::min<int64_t>(TMP, forts);
+    planet.FORTS = static_cast<int32_t>(forts - l.LOST3);
+  }
+  return l;
+}
+
+Losses strike_fleet(PLAYREC& captain, int64_t strike) {
+  Losses l;
+  int64_t rest = strike;
+  l.LOST1 = absorb_layer(captain.SOLDERS, rest);
+  l.LOST2 = absorb_layer(captain.CRUISERS, rest);
+  const int64_t shields = at_least_zero(captain.SHIELDS);
+  if (rest >= shields) {
+    l.LOST3 = shields;
+    captain.SHIELDS = 0;
+    captain.DEAD = true;
+    l.killed = true;
+  } else {
+    l.LOST3 = rest;
+    captain.SHIELDS = static_cast<int32_t>(shields - rest);
+  }
+  return l;
+}
+
+int64_t planet_force(const PLANETREC& planet) {
+  return at_least_zero(planet.TROOPS.trunc()) + at_least_zero(planet.FORTS) + at_least_zero(planet.CRUISERS) * 2;
+}
+
+int32_t take_planet(comkit::Rng& rng, PLANETREC& planet, const PLAYREC& captain, int PLAYERNUM) {
+  const int64_t people = planet.POPULATION.trunc();
+  const int32_t losses = saturate_longint(people / (static_cast<int64_t>(rng.random(10)) + 1) + 1);
+  planet.POPULATION -= Real6(losses);
+  if (planet.POPULATION < Real6(1)) planet.POPULATION = Real6(1);
+  planet.PRODUCTION = 0;
+  planet.GROWTH = static_cast<int16_t>(planet.GROWTH / 2);
+  planet.CONTROL = static_cast<uint8_t>(PLAYERNUM);
+  planet.RACE = captain.RACE;
+  return losses;
+}
+
 std::optional<ColonyPrice> colony_price(uint8_t PTYPE) {
   static constexpr std::array<ColonyPrice, 3> kPrices = {{
       {10, 100000, "Since this is a FOOD type planet it will require 10 groups of colonists", "and 100,000 credits"},

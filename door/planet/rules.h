@@ -54,6 +54,41 @@ void leave_on_planet(PLAYREC& captain, PLANETREC& planet, Garrison what, int32_t
 // The ships of that kind for sale are cleared and its base price set.
 void set_production(PLANETREC& planet, int choice);
 
+// --- the siege ---
+// The captain's strike range: Trunc((SOLDERS + Trunc(WEAPON_EFFECT / 100 x
+// CRUISERS x 2) + EXPERIENCE) x (WEAPON_EFFECT / 100 x WEAPONTYPE)) in
+// reals; 0 without weapons. Weapon types past the last (7) and
+// efficiencies past 100 count as those.
+int32_t siege_attack_range(const PLAYREC& captain);
+// The planet's: FORTS x 950 + Trunc(TROOPS x 9) + CRUISERS x 17.
+int32_t siege_defence_range(const PLANETREC& planet);
+// One strike: Trunc((Random(range) + 1) x DELTA), at least 100.
+int32_t siege_strike(comkit::Rng& rng, int32_t range, const Real6& DELTA);
+// The first round's multiplier and its growth each round.
+Real6 siege_first_delta();
+Real6 siege_delta_step();
+
+// The captain's strike on the planet: troops, then cruisers, then (with
+// anything left) forts lose Random(20) + 5 of themselves. LOST1 troops,
+// LOST2 cruisers, LOST3 forts destroyed.
+struct Losses {
+  int64_t LOST1 = 0;
+  int64_t LOST2 = 0;
+  int64_t LOST3 = 0;
+  bool killed = false;  // the captain's command ship (the planet's strike)
+};
+Losses strike_planet(comkit::Rng& rng, PLANETREC& planet, int64_t strike);
+// The planet's strike on the captain: soldiers, then cruisers, then shields;
+// what is left at least equal to the shields destroys him (also 0 of 0).
+// LOST1 soldiers, LOST2 cruisers, LOST3 shields.
+Losses strike_fleet(PLAYREC& captain, int64_t strike);
+// Trunc(TROOPS) + FORTS + CRUISERS x 2: the planet falls at 0 or less.
+int64_t planet_force(const PLANETREC& planet);
+// The planet taken: Trunc(POPULATION) div (Random(10) + 1) + 1 civilians
+// die (at least 1 survives), production stops, growth halves, and the
+// captain's number and race are the planet's. Returns the casualties.
+int32_t take_planet(comkit::Rng& rng, PLANETREC& planet, const PLAYREC& captain, int PLAYERNUM);
+
 // --- colonising ---
 // What a colony costs on a planet of a type: colonists and credits; none for
 // a type that cannot be colonised.

@@ -105,7 +105,9 @@ void MOVETHEM(DoorContext& ctx, uint16_t x, uint16_t y) {
       BLACKHOLE(ctx);
       // A hold of crystalis draws the next one as well.
       if (p.COMMODITIES[13] / 50 >= 2) ctx.NOBLACK = false;
-      break;
+      // The travel ends in the hole: no arrival lines, but no planet either.
+      ctx.PLANETNUM = -1;
+      return;
     }
     if (p.XLOC == x) dx = 0;
     if (p.YLOC == y) dy = 0;

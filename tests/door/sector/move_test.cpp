@@ -199,8 +199,9 @@ TEST(Move, EngineWearsAfterEnoughMoves) {
   EXPECT_EQ(p.TURNS, 27);
 }
 
-// A black hole ends the travel where it strikes; the move still costs its
-// turns and still ends with the arrival draw.
+// A black hole ends the travel where it strikes, without the arrival's two
+// blank lines; the move still costs its turns and still ends with the
+// arrival draw.
 TEST(BlackHole, ThrowsTheFleetAndEndsTheTravel) {
   Game g(universe());
   // Band 30 at 10/20: the second step's draw strikes, then the hole's two
@@ -219,7 +220,7 @@ TEST(BlackHole, ThrowsTheFleetAndEndsTheTravel) {
   g.h.ctx().rng.set_seed(seed);
   EXPECT_EQ(g.move("20/20\ry"), -1);
   EXPECT_EQ(g.h.take(), kAsk + "20/20\r\nMOVING to 20.20\r\n\r\nMoving to 20/20 will require 3 turns\r\n" + kConfirm +
-                            "Y\r\nMOVING to NEW Sector.." + kHole + "\r\n\r\n\r\n");
+                            "Y\r\nMOVING to NEW Sector.." + kHole + "\r\n");
   PLAYREC p = g.h.player(3);
   EXPECT_EQ(p.XLOC, x);
   EXPECT_EQ(p.YLOC, y);
