@@ -609,3 +609,37 @@ TEST_F(Planets, NoColonyOnAPlanetTakenMeanwhile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged planet record: negative garrisons fall at once; a huge one
+// holds, its strikes growing until the invader is destroyed.
+TEST_F(Planets, DamagedPlanetsBesiegedSoundly) {
+  me->SOLDERS = 1000;
+  me->SHIELDS = 5000;
+  me->WEAPONTYPE = 9;
+  me->WEAPON_EFFECT = 255;
+  PLANETREC& t = u.planets[kTarget];
+  t.FORTS = -3;
+  t.CRUISERS = -7;
+  t.TROOPS = -Real6(500);
+  t.POPULATION = -Real6(20);
+  t.GROWTH = -9;
+  run(door::planet::INVASION, kTarget, "y");
+  PLANETREC p = h->planet(kTarget);
+  EXPECT_EQ(p.CONTROL, 5);
+  EXPECT_EQ(p.POPULATION, Real6(1));
+  EXPECT_EQ(p.FORTS, 0);
+  EXPECT_EQ(p.GROWTH, -4);
+
+  t.FORTS = INT32_MAX;
+  t.CRUISERS = INT32_MAX;
+  t.TROOPS = Real6(int64_t{1} << 40);
+  run(door::planet::INVASION, kTarget, "yTY", 0);
+  p = h->planet(kTarget);
+  EXPECT_EQ(p.CONTROL, 7);
+  EXPECT_GE(p.FORTS, 0);
+  EXPECT_TRUE(h->player(5).DEAD);
+}
+
+}  // namespace
