@@ -17,6 +17,9 @@ namespace comkit {
 
 enum class Mode { CrLf, NoCrLf };
 
+// The nodes a call can be on: -N and the node lines of drop files.
+inline constexpr int kMaxNode = 999;
+
 // The caller's line as a DOOR32.SYS drop file gives it: its comm type (0
 // local, 1 serial, 2 telnet socket) and the inherited handle.
 struct DropComm {

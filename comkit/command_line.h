@@ -36,10 +36,6 @@ inline constexpr int kUsageError = 64;
 // The programs' version, as the door's title shows it.
 inline constexpr std::string_view kVersion = "2.10";
 
-// The nodes the door can be told of with -N (and the node lines of drop
-// files it accepts).
-inline constexpr int kMaxNode = 999;
-
 struct CommandLine {
   Program program = Program::Door;
   SessionOptions session;    // --stdio, --socket FD, --telnet, --utf8

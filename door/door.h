@@ -34,6 +34,10 @@ struct DoorContext : globals::Context {
   // -N (0: none named).
   std::string dropfile_option;
   int node_option = 0;
+  // The drop file the caller was read from, and whether it is a DORINFO
+  // file (the RBBS graphics rule reads it again).
+  std::string dropfile_read;
+  bool dropfile_is_dorinfo = true;
 
   // --- sector play and arrival events ---
   bool NOPIRATE = false;   // a pirate attack already happened this call

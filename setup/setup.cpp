@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "comkit/dropfile.h"
 #include "comkit/session.h"
 #include "comkit/shell.h"
 #include "globals/nodes.h"
@@ -47,23 +48,76 @@ std::string STRIP(const std::string& cells) { return cells.substr(0, cells.find(
 
 bool is_upper_r(const std::string& arg) { return comkit::CHANGECASE(arg) == "-R"; }
 
-void find_caller(globals::Context& ctx, [[maybe_unused]] const comkit::CommandLine& cl) {
+// A file of the BBS directory DATAPATH, as a path of this system.
+std::string in_datapath(const globals::Context& ctx, const std::string& name) {
   const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
-  // A damaged path (one holding a NUL) names no file, so the menu still runs.
-  if (comkit::file_exists(comkit::dropfile_path(datapath))) {
+  const bool ends_in_backslash = !datapath.empty() && datapath.back() == '\\';
+  return comkit::dos_to_linux_path(datapath + (ends_in_backslash ? "" : "\\") + name);
+}
+
+// A drop file other than DATAPATH's Dorinfo1.def: the one named with -D,
+// or the node's DORINFO file for -N. Ends the program with its code when it
+// cannot be used.
+void read_named(globals::Context& ctx, const comkit::CommandLine& cl, const std::string& shown) {
+  std::string path;
+  std::optional<comkit::Dialect> dialect = comkit::Dialect::Dorinfo;
+  if (!cl.dropfile.empty()) {
+    const comkit::FoundDropFile found = comkit::find_drop_file(cl.dropfile, cl.node);
+    if (found.code != 0) {
+      comkit::LOCALWRITELN(ctx, "Drop file refused: " + found.problem + "! Aborting...");
+      comkit::HALT(found.code);
+    }
+    path = found.path;
+    dialect = comkit::dialect_from_name(path).dialect;
+  } else {
+    for (const std::string& name : comkit::dorinfo_names(cl.node)) {
+      const std::string candidate = in_datapath(ctx, name);
+      if (comkit::file_exists(candidate)) path = comkit::resolve_path(candidate);
+      if (!path.empty()) break;
+    }
+  }
+  comkit::LOCALWRITELN(ctx, "Fossil Active");
+  comkit::LOCALWRITELN(ctx, "Searching for a drop file in: " + shown);
+  const comkit::DropFileRead read = comkit::read_drop_file(path, dialect);
+  if (!read.problem.empty()) {
+    comkit::LOCALWRITELN(ctx, "Drop file refused: " + read.problem + "! Aborting...");
+    comkit::HALT(comkit::kNoDropFile);
+  }
+  comkit::apply_caller(ctx, read.caller);
+  ctx.NODE = cl.node > 0 ? cl.node : read.caller.node > 0 ? read.caller.node : 1;
+  comkit::settle_session(ctx);
+  comkit::DELAY(ctx, 3000);
+}
+
+void find_caller(globals::Context& ctx, const comkit::CommandLine& cl) {
+  const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
+  if (!cl.dropfile.empty()) {
+    read_named(ctx, cl, cl.dropfile);
+    return;
+  }
+  if (cl.node > 1) {
+    bool present = false;
+    for (const std::string& name : comkit::dorinfo_names(cl.node))
+      present = present || comkit::file_exists(in_datapath(ctx, name));
+    if (present) {
+      read_named(ctx, cl, datapath);
+      return;
+    }
+  } else if (comkit::file_exists(comkit::dropfile_path(datapath))) {
+    // A damaged path (one holding a NUL) names no file, so the menu still runs.
     comkit::LOCALWRITELN(ctx, "Fossil Active");
     comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + datapath);
     comkit::GETDORINFO(ctx, datapath);
     comkit::settle_session(ctx);
     comkit::DELAY(ctx, 3000);
-  } else {
-    comkit::LOCALWRITELN(ctx, datapath + " Dorinfo1.def-not located!, Local Useage Assummed!");
-    comkit::DELAY(ctx, 3000);
-    utility::LOCALUSEAGE(ctx);
-    // A line named on the command line (--stdio, --socket) still carries
-    // the sysop, as it would with a drop file.
-    comkit::settle_session(ctx);
+    return;
   }
+  comkit::LOCALWRITELN(ctx, datapath + " Dorinfo1.def-not located!, Local Useage Assummed!");
+  comkit::DELAY(ctx, 3000);
+  utility::LOCALUSEAGE(ctx);
+  // A line named on the command line (--stdio, --socket) still carries
+  // the sysop, as it would with a drop file.
+  comkit::settle_session(ctx);
 }
 
 void write_defaults(const globals::DFLTREC& rec) {

@@ -49,10 +49,6 @@ void add_backslash(DoorContext& ctx) {
   if (path.empty() || path.back() != '\\') ctx.CONFIGDATA.DATAPATH = path + "\\";
 }
 
-std::string drop_file_path(const DoorContext& ctx) {
-  return comkit::dropfile_path(ctx.CONFIGDATA.DATAPATH.str());
-}
-
 void TITLESCN(DoorContext& ctx) {
   comkit::SETCOLOR(ctx, 0, kWhite, 0);
   utility::CLEARSCREEN(ctx);
@@ -79,24 +75,6 @@ void TITLESCN2(DoorContext& ctx) {
   CRLF(ctx);
   CRLF(ctx);
   DISPLAY(ctx, 0, kCyan, 0, "One Moment Please While I rebuild the Universe....");
-}
-
-void DOORINFO(DoorContext& ctx) {
-  add_backslash(ctx);
-  if (comkit::EXIST(drop_file_path(ctx))) {
-    comkit::GETDORINFO(ctx, ctx.CONFIGDATA.DATAPATH.str());
-    comkit::settle_session(ctx);
-    return;
-  }
-  DISPLAY(ctx, 0, kBlue, 0, "DoorInfo File Not Located!, ABORTED");
-  // A sysop-only screen that shows no copy of the screen output (standard
-  // error in stdio mode, the BBS's log) still gets the reason for the abort.
-  if (ctx.line->sysop_apart()) comkit::LOCALWRITELN(ctx, "DoorInfo File Not Located!, ABORTED");
-  utility::OPENSYSOP(ctx);
-  utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " ABORT: No Dorinfo found! ", 0);
-  utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " PATH: " + ctx.CONFIGDATA.DATAPATH.str(), 0);
-  utility::CLOSESYSOP(ctx);
-  comkit::HALT(kNormal);
 }
 
 void SYSOPCHECK(DoorContext& ctx) {
@@ -162,10 +140,11 @@ void STARTUP(DoorContext& ctx) {
   // The search for the caller's drop file, on the sysop's screen.
   utility::CLEARSCREEN(ctx);
   comkit::LOCALCLEAR(ctx);
-  comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + ctx.CONFIGDATA.DATAPATH.str());
+  comkit::LOCALWRITELN(ctx, search_line(ctx));
   comkit::DELAY(ctx, 1000);
   DOORINFO(ctx);
-  if (ctx.CONFIGDATA.BBSTYPE == 2) RBBS_INFO(ctx);
+  // RBBS's graphics rule is a rule of its DORINFO file.
+  if (ctx.CONFIGDATA.BBSTYPE == 2 && ctx.dropfile_is_dorinfo) RBBS_INFO(ctx);
   // In the game for the whole call, unless the nightly run holds it.
   JOINGAME(ctx);
 

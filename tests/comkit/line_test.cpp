@@ -167,6 +167,23 @@ TEST(Telnet, Filter) {
                                      char(T::kIac), char(T::kSe), 'b'},
        "ab", ""},
       {"nop and go-ahead", std::string{char(T::kIac), char(241), 'z', char(T::kIac), char(249)}, "z", ""},
+      // Binary both ways and the client's go-ahead suppression are agreed
+      // to, once each, however often they are asked for.
+      {"binary both ways",
+       std::string{char(T::kIac), char(T::kDo), 0, char(T::kIac), char(T::kWill), 0, char(T::kIac), char(T::kDo), 0,
+                   char(T::kIac), char(T::kWill), 0},
+       "", std::string{char(T::kIac), char(T::kWill), 0, char(T::kIac), char(T::kDo), 0}},
+      {"the client suppresses go-ahead",
+       std::string{char(T::kIac), char(T::kWill), char(T::kSga), 'q', char(T::kIac), char(T::kWill), char(T::kSga)}, "q",
+       std::string{char(T::kIac), char(T::kDo), char(T::kSga)}},
+      {"an option withdrawn is acknowledged once",
+       std::string{char(T::kIac), char(T::kWill), 0, char(T::kIac), char(T::kWont), 0, char(T::kIac), char(T::kWont), 0,
+                   char(T::kIac), char(T::kDont), char(T::kEcho), char(T::kIac), char(T::kDont), char(T::kEcho)},
+       "", std::string{char(T::kIac), char(T::kDo), 0, char(T::kIac), char(T::kDont), 0, char(T::kIac), char(T::kWont),
+                       char(T::kEcho)}},
+      {"the client may not echo",
+       std::string{char(T::kIac), char(T::kWill), char(T::kEcho)}, "",
+       std::string{char(T::kIac), char(T::kDont), char(T::kEcho)}},
   };
   for (const Case& c : cases) {
     TelnetFilter f;

@@ -76,7 +76,7 @@ TEST(Debris, PickedUpWholePastTheHoldAndOnlyOnce) {
                             "         2 FREIGHTERS     \r\n"
                             "         5 SPACE MARINES  \r\n"
                             "       500 ORE            \r\n"
-                            "         7 CRYSTALIS      \r\n"
+                            "         7 CRYSTALIS\r\n"
                             "\r\nContinuing with Move.");
   PLAYREC p = g.h.player(3);
   EXPECT_EQ(p.FREIGHTERS, 3);
@@ -306,7 +306,7 @@ TEST(Salvage, RecoveryTwoAtMoreThanAllTakesAllPlusAShipOfEach) {
                         "         1 TRANSPORTS     \r\n"
                         "        12 COLONISTS      \r\n"
                         "        40 ORE            \r\n"
-                        "         2 CRYSTALIS      \r\n");
+                        "         2 CRYSTALIS\r\n");
   PLAYREC p = g.h.player(3);
   EXPECT_EQ(p.FREIGHTERS, 5);
   EXPECT_EQ(p.TRANSPORTS, 1);
