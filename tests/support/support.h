@@ -66,6 +66,7 @@ struct RunOptions {
 // Runs build/bin/<program> in `dir`. FARSPAN_NODELAY is set unless switched
 // off; FARSPAN_SEED and FARSPAN_NOW only when given in env.
 RunResult run_program(const std::string& program, const std::string& dir, const RunOptions& options = {});
+// build/bin/<program>; an absolute path (an installed program) as it is.
 std::string program_path(const std::string& program);
 
 // A drop file for a caller; port "COM0" makes a local caller.
