@@ -220,7 +220,9 @@ TEST(BbsLaunch, EveryLaunchLineOfTheGuide) {
       o.keys = p.telnet ? kClientHello + "ZED\r" + std::string(1, '\0') + " Q" : "ZED\r Q";
       const LaunchResult r = testing_support::launch("farspan", bbs.game, o);
       EXPECT_EQ(r.exit_code, 0) << r.caller << r.out << r.err;
-      if (p.via == LaunchOptions::Via::Pty) EXPECT_TRUE(r.was_cooked);
+      if (p.via == LaunchOptions::Via::Pty) {
+        EXPECT_TRUE(r.was_cooked);
+      }
       EXPECT_NE(r.caller.find("ZED"), std::string::npos) << r.caller;
       EXPECT_NE(r.caller.find("Your Crew Awaits!"), std::string::npos) << r.caller;
       for (const std::string& s : kSysopOnly) EXPECT_EQ(r.caller.find(s), std::string::npos) << s;

@@ -132,12 +132,15 @@ TEST_F(Installed, AGameCreatedAndPlayedFromTheInstalledFiles) {
   ASSERT_NE(night.find(" && "), std::string::npos) << night;
   RunOptions sh;
   sh.args = {"-c", night};
+  sh.env = {{"FARSPAN_NOW", "2024-03-02 04:00:00"}, {"FARSPAN_SEED", "5"}};
   r = testing_support::run_program("/bin/sh", game.path(), sh);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(game.exists("PLAYERS.ASC"));
 
-  // The next day the captain is welcomed back.
+  // The next day the captain is welcomed back (the night's sales bulletin
+  // put aside: it would take a key of its own).
+  ::unlink(game.file("SALES.ASC").c_str());
   r = run("farspan", game.path(), {"--stdio"}, " Q");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("WELCOME BACK! ZED"), std::string::npos);

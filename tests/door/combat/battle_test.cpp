@@ -359,3 +359,43 @@ TEST_F(Stalemate, DefenderReReadBeforeEachChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged records (negative or huge counts, a weapon type past the table,
+// an efficiency of 255) fight to an end without overflow: every count left
+// is one the file can hold, and nobody is left with a negative fleet.
+TEST(Battle, DamagedRecordsFightSoundly) {
+  struct Damaged {
+    Fleet attacker, defender;
+  };
+  const Damaged cases[] = {
+      {{100, 100, 3, 100, 0}, {-50, -10, 2, 100, 0}},
+      {{100, 100, 3, 100, 0}, {INT32_MAX, INT32_MAX, 9, 255, 255}},
+      {{INT32_MAX, INT32_MAX, 9, 255, 255}, {INT32_MAX, INT32_MAX, 200, 255, 255}},
+      {{-1, -1, 3, 100, 0}, {5, 5, 1, 100, 0}},
+  };
+  for (const Damaged& c : cases) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      auto u = testing_support::mini_universe();
+      captain(u, 3, "ATT", c.attacker);
+      captain(u, 4, "DEF", c.defender);
+      DoorHarness h(u, {.seed = seed, .ansi = 0});
+      h.play_as(3);
+      const int code = h.run([](door::DoorContext& ctx) { door::combat::BATTLE(ctx, 4, true); });
+      EXPECT_TRUE(code == -1 || code == 0) << code;
+      for (int n : {3, 4}) {
+        const PLAYREC p = h.player(n);
+        if (p.DEAD) {
+          EXPECT_EQ(p.SHIELDS, 0);
+        }
+        // A count the battle touched is never left below zero.
+        EXPECT_TRUE(p.CRUISERS >= 0 || p.CRUISERS == (n == 3 ? c.attacker.cruisers : c.defender.cruisers));
+        EXPECT_TRUE(p.SHIELDS >= 0 || p.SHIELDS == (n == 3 ? c.attacker.shields : c.defender.shields));
+      }
+      EXPECT_EQ(code == 0, h.player(3).DEAD);
+    }
+  }
+}
+
+}  // namespace
