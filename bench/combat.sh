@@ -3,20 +3,28 @@
 # (two fleets that cannot destroy each other, the attacker choosing
 # "Continue" after every round) and of a siege to the death (the attacker
 # choosing "TO THE DEATH!" after the first round), and peak memory.
+# The battle is fought BATTLES times in one call and its time divided by
+# that, so that it stands well above the noise of a call's start-up; the
+# siege's time likewise comes from SIEGES sieges of 20 rounds in one call,
+# each ended by a retreat (a planet taken cannot be besieged again), on a
+# planet that holds out.
 #
 #   bench/combat.sh [BIN_DIR]      (default: build/bin)
 #   RUNS=21 KEEP=1 bench/combat.sh
 #
 # Needs farspan and farspcfg built, perl, strace and GNU time. Pauses are
 # off (FARSPAN_NODELAY=1) and the draws fixed (FARSPAN_SEED). A time is the
-# median of RUNS calls with the fight less the median of RUNS calls that do
-# the same without it (log in, quit), each call on the same records: the
-# time of the fight alone, without the start-up.
+# fastest of RUNS calls with the fight less the fastest of RUNS calls that
+# do the same without it (log in, quit), each call on the same records: the
+# time of the fight alone, without the start-up. The fastest call is the
+# one least disturbed by whatever else the machine runs.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$here/build/bin}" && pwd)
 runs=${RUNS:-21}
+battles=${BATTLES:-20}
+sieges=${SIEGES:-10}
 for tool in perl strace /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench/combat.sh: $tool is needed" >&2; exit 1; }
 done
@@ -61,12 +69,14 @@ fleet() {
 }
 
 # The battle: the caller and a second captain (record 60) at 7/7, ten
-# cruisers each behind a hundred million shield units, amber lasers at 100
-# per cent: neither can win in 20 rounds and neither weapon misfires.
+# cruisers each behind a hundred million shield units, amber lasers:
+# neither can win in 20 rounds. Their efficiency is kept above 100 (it
+# fights as 100), so that the wear of one battle after another never makes
+# a weapon misfire.
 text_field PLAYERS.DAT 619 60 0 "DEFENDER BENCH"
 text_field PLAYERS.DAT 619 60 36 "TARGET"
-fleet $me 7 7 10 100000000 1 100
-fleet 60 7 7 10 100000000 1 100
+fleet $me 7 7 10 100000000 1 255
+fleet 60 7 7 10 100000000 1 255
 cp PLAYERS.DAT battle.players
 
 # The siege: planet 160 (the empire's) behind 300 forts, which fall at most
@@ -82,9 +92,14 @@ fleet $me "$px" "$py" 5000 2000000000 7 100
 captain $me 104 4 20000
 cp PLAYERS.DAT siege.players
 cp PLANET.DAT siege.planets
+# The planet that holds out: 10,000 forts; the caller's shields outlast
+# every siege of the call.
+planet 160 59 4 10000
+cp PLANET.DAT sieges.planets
+cp PLAYERS.DAT sieges.players
 
 # Milliseconds of a call typing $2 on the records named $1 (restored before
-# each call): the median of RUNS calls.
+# each call): the fastest of RUNS calls.
 call_ms() {
   local records=$1 keys=$2 start end times=()
   for _ in $(seq "$runs"); do
@@ -95,9 +110,8 @@ call_ms() {
     end=$(date +%s%N)
     times+=($((end - start)))
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v m=$(((runs + 1) / 2)) 'NR == m { printf "%.3f", $1 / 1e6 }'
+  printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 1 { printf "%.3f", $1 / 1e6 }'
 }
-less() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
 # Write calls to the caller's line, keys arriving one at a time as from a
 # caller (the door flushes before each wait).
 writes() {
@@ -115,19 +129,25 @@ peak() {
   tail -1 peak.txt
 }
 
-battle_keys=" AY$(printf 'C%.0s' $(seq 20))Q"
+one_battle="AY$(printf 'C%.0s' $(seq 20))"
+battle_keys=" $(printf "$one_battle%.0s" $(seq "$battles"))Q"
+menu_passes=" $(printf 'x%.0s' $(seq "$battles"))Q"
 siege_keys=" BYTYQ"
 
-battle_ms=$(less "$(call_ms battle "$battle_keys")" "$(call_ms battle " Q")")
-battle_writes=$(($(writes battle "$battle_keys") - $(writes battle " Q")))
-siege_ms=$(less "$(call_ms siege "$siege_keys")" "$(call_ms siege " Q")")
+battle_ms=$(awk -v a="$(call_ms battle "$battle_keys")" -v b="$(call_ms battle "$menu_passes")" -v n="$battles" \
+  'BEGIN { printf "%.3f", (a - b) / n }')
+battle_writes=$(($(writes battle " ${one_battle}Q") - $(writes battle " xQ")))
+one_siege="BY$(printf 'C%.0s' $(seq 19))R"
+siege_ms=$(awk -v a="$(call_ms sieges " $(printf "$one_siege%.0s" $(seq "$sieges"))Q")" \
+  -v b="$(call_ms sieges " $(printf 'x%.0s' $(seq "$sieges"))Q")" -v n="$sieges" 'BEGIN { printf "%.3f", (a - b) / n }')
 base_writes=$(writes siege " Q")
 siege_writes=$(($(writes siege "$siege_keys") - base_writes))
 siege_rounds=$(grep -c "DAMAGE CONTROL REPORT:" out.txt || true)
 siege_end=$(grep -q "successfully under our benevolent guidance" out.txt && echo "the planet fell" || echo "the attacker was destroyed")
-battle_peak=$(peak battle "$battle_keys")
+battle_peak=$(peak battle " ${one_battle}Q")
 siege_peak=$(peak siege "$siege_keys")
 
-echo "20-round battle: ${battle_ms} ms (goal: well under 20 ms); ${battle_writes} write calls, with a wait for the caller's key after every round (goal: a handful per round)"
-echo "siege to the death: ${siege_rounds} rounds, ${siege_end}: ${siege_ms} ms (goal: well under 20 ms); ${siege_writes} write calls (goal: a handful per round)"
+echo "20-round battle: ${battle_ms} ms each (${battles} in one call; goal: well under 20 ms); ${battle_writes} write calls, with a wait for the caller's key after the attack command, the confirmation and every round (goal: a handful per round)"
+echo "siege of 20 rounds: ${siege_ms} ms each (${sieges} in one call; goal: well under 20 ms)"
+echo "siege to the death: ${siege_rounds} rounds, ${siege_end}; ${siege_writes} write calls (goal: a handful per round)"
 echo "peak memory: battle ${battle_peak} KB, siege ${siege_peak} KB"
