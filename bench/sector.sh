@@ -11,10 +11,18 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/bench/universe.sh" "${1:-}" strace /usr/bin/time
+bin=$(cd "${1:-$here/build/bin}" && pwd)
+for tool in strace /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "bench/sector.sh: $tool is needed" >&2; exit 1; }
+done
+[ -x "$bin/farspan" ] && [ -x "$bin/farspcfg" ] || { echo "bench/sector.sh: build farspan and farspcfg first" >&2; exit 1; }
+
+. "$here/bench/game.sh"
+new_game sector 0
 
 # The bench captain at the centre with every turn, the fastest engine and
 # the widest scan; 97 other captains spread over the map.
+rec=$((me * 619))
 put PLAYERS.DAT $((rec + 81)) "$(hex 500 2)$(hex 500 2)$(hex 65535 2)"   # at 500/500, turns
 put PLAYERS.DAT $((rec + 112)) "$(hex 9 1)"                               # the fastest engine
 put PLAYERS.DAT $((rec + 115)) "$(hex 100 1)"

@@ -11,7 +11,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/bench/universe.sh" "${1:-}" strace /usr/bin/time od
+bin=$(cd "${1:-$here/build/bin}" && pwd)
+for tool in strace /usr/bin/time od; do
+  command -v "$tool" >/dev/null || { echo "bench/shops.sh: $tool is needed" >&2; exit 1; }
+done
+[ -x "$bin/farspan" ] && [ -x "$bin/farspcfg" ] || { echo "bench/shops.sh: build farspan and farspcfg first" >&2; exit 1; }
+
+. "$here/bench/game.sh"
+new_game shops 0
+rec=$((me * 619))
 word_at() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 
 # Planet 0, the full shipyard: a race that deals with anyone, ships, mines

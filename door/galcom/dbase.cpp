@@ -102,7 +102,7 @@ void HOMER(DoorContext& ctx, int32_t planet) {
   if (planet < 0 || planet > globals::MAXPLANET) return;
   if (!ctx.CURRENTPLYR.VISIT[static_cast<size_t>(planet)]) {
     CRLF(ctx);
-    say(ctx, "Records do not indicate any homing devices located on that planet number");
+    warn(ctx, "Records do not indicate any homing devices located on that planet number");
     return;
   }
   utility::CLEARSCREEN(ctx);
