@@ -69,6 +69,8 @@ void SHOWHAPPENS(globals::Context& ctx, int n) {
   comkit::consume_front(name, shown);
 }
 
+void clear_events(int n) { comkit::delete_file(event_file(n)); }
+
 void OPENSYSOP(globals::Context& ctx) {
   if (!comkit::file_exists(kSysopFile)) {
     std::string header;
