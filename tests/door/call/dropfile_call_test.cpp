@@ -238,4 +238,25 @@ TEST_F(DropFileCall, Door32SocketHandleCarriesTheCall) {
   EXPECT_NE(r.out.find("Carrier lost"), std::string::npos);
 }
 
+// DOOR32.SYS comm type 1: its handle is the caller's serial device.
+TEST_F(DropFileCall, Door32SerialHandleCarriesTheCall) {
+  dir.write("node3/DOOR32.SYS", door32("1", "6"));
+  testing_support::LaunchOptions o;
+  o.via = testing_support::LaunchOptions::Via::Serial;
+  o.socket_fd = 6;
+  o.args = {"-D", "node3"};
+  o.env = {{"FARSPAN_NOW", kNow}};
+  o.keys = " Q";
+  auto r = testing_support::launch("farspan", dir.path(), o);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.caller.find("Your Crew Awaits!"), std::string::npos) << r.caller;
+  EXPECT_NE(r.out.find("Halt code = 0"), std::string::npos);
+  // A descriptor that is no serial device is no caller's line.
+  dir.write("node3/DOOR32.SYS", door32("1", "0"));
+  o.keys.clear();
+  r = testing_support::launch("farspan", dir.path(), o);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("line 2 (comm handle) 0 is not a serial device"), std::string::npos) << r.out;
+}
+
 }  // namespace
