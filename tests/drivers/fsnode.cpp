@@ -6,10 +6,12 @@
 //   fsnode play N  buy PLANET COMMODITY TIMES PRICE  give N MONEY COMMODITY UNITS TIMES
 //          spend MONEY TIMES  ready  await  sleep MS
 //
+// At the end it says how long it held a record lock at the most.
 // The commands run in order, each answered by a line on standard output;
 // the node joins the game first, as a call does ("maintained" and exit 0
 // while the game is maintained). play claims captain N for the node
 // ("busy" and exit 3 when another program plays him).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -31,6 +33,19 @@ void say(const std::string& line) {
   std::cout << line << std::endl;
 }
 
+// The longest a record lock of this node was held: from the moment the
+// change starts (the lock just taken) to the return of modify_* (written
+// and released). The own captain's merged write holds its record the same
+// way, around one read and one write.
+using Clock = std::chrono::steady_clock;
+Clock::duration longest_hold{};
+Clock::time_point change_started;
+
+void started() { change_started = Clock::now(); }
+void ended() { longest_hold = std::max(longest_hold, Clock::now() - change_started); }
+
+void write_own(globals::Context& ctx) { globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM); }
+
 int number(const std::vector<std::string>& args, size_t& i) {
   if (i >= args.size()) throw std::runtime_error("a number is missing");
   return std::stoi(args[i++]);
@@ -45,22 +60,26 @@ void buy(globals::Context& ctx, int planet, int commodity, int times, int price)
   for (int k = 0; k < times; ++k) {
     PLANETREC rec;
     const bool got = globals::modify_planet(ctx, planet, rec, [&](PLANETREC& p) {
+      started();
       if (p.COMMODITIES[c] <= 0) return false;
       --p.COMMODITIES[c];
       return true;
     });
+    ended();
     if (!got) break;
     ++bought;
     const int owner = rec.CONTROL;
     if (owner >= 1 && owner <= globals::MAXPLYRS && owner != ctx.PLAYERNUM) {
       globals::modify_player(ctx, owner, ctx.PLAYER2, [&](PLAYREC& p) {
+        started();
         p.MONEY += price;
         return true;
       });
+      ended();
     }
     ctx.CURRENTPLYR.COMMODITIES[c] += 1;
     if (owner != ctx.PLAYERNUM) ctx.CURRENTPLYR.MONEY -= price;
-    globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+    write_own(ctx);
   }
   say("bought " + std::to_string(bought));
 }
@@ -70,13 +89,15 @@ void give(globals::Context& ctx, int n, int money, int commodity, int units, int
   const auto c = static_cast<size_t>(commodity);
   for (int k = 0; k < times; ++k) {
     globals::modify_player(ctx, n, ctx.PLAYER2, [&](PLAYREC& p) {
+      started();
       p.MONEY += money;
       p.COMMODITIES[c] += units;
       return true;
     });
+    ended();
     ctx.CURRENTPLYR.MONEY -= money;
     ctx.CURRENTPLYR.COMMODITIES[c] -= units;
-    globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+    write_own(ctx);
   }
   say("given");
 }
@@ -84,7 +105,7 @@ void give(globals::Context& ctx, int n, int money, int commodity, int units, int
 void spend(globals::Context& ctx, int money, int times) {
   for (int k = 0; k < times; ++k) {
     ctx.CURRENTPLYR.MONEY -= money;
-    globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+    write_own(ctx);
   }
   say("spent");
 }
@@ -135,6 +156,7 @@ int run(globals::Context& ctx, const std::vector<std::string>& args) {
       return 2;
     }
   }
+  say("longest hold " + std::to_string(std::chrono::duration<double, std::milli>(longest_hold).count()) + " ms");
   return 0;
 }
 

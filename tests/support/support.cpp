@@ -65,7 +65,10 @@ ScopedChdir::~ScopedChdir() {
   (void)!::chdir(previous_.c_str());
 }
 
-std::string program_path(const std::string& program) { return std::string(FARSPAN_BIN_DIR) + "/" + program; }
+std::string program_path(const std::string& program) {
+  if (!program.empty() && program[0] == '/') return program;  // an installed program
+  return std::string(FARSPAN_BIN_DIR) + "/" + program;
+}
 
 void exec_child(const std::string& path, const std::string& dir, const RunOptions& options, const int in[2],
                 const int out[2], const int err[2]) {

@@ -71,6 +71,7 @@ RunResult run_program(const std::string& program, const std::string& dir, const 
 // then the program at `path`. Never returns.
 [[noreturn]] void exec_child(const std::string& path, const std::string& dir, const RunOptions& options,
                              const int in[2], const int out[2], const int err[2]);
+// build/bin/<program>; an absolute path (an installed program) as it is.
 std::string program_path(const std::string& program);
 
 // A drop file for a caller; port "COM0" makes a local caller.

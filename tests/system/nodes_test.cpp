@@ -300,6 +300,11 @@ TEST_F(NodesTest, MaintenanceRefusesAfterItsWaitChangingNothing) {
         << c.program << ": " << m->out();
     EXPECT_EQ(snapshot(), before) << c.program;
   }
+  // Quiet, only the refusal is said.
+  auto quiet = program("fsdaily", {"--quiet", "--wait", "1"});
+  EXPECT_EQ(quiet->wait(10000), 11);
+  EXPECT_EQ(quiet->out().find("waiting"), std::string::npos) << quiet->out();
+  EXPECT_NE(quiet->out().find("Callers are still in FARSPAN: nothing was changed."), std::string::npos);
   call->send("Q");
   EXPECT_EQ(call->wait(), 0);
   // Alone, each runs.
@@ -307,6 +312,37 @@ TEST_F(NodesTest, MaintenanceRefusesAfterItsWaitChangingNothing) {
     auto m = program(c.program, c.args);
     EXPECT_EQ(m->wait(30000), 0) << c.program << m->out() << m->err();
   }
+}
+
+TEST_F(NodesTest, TheSetUpMenusResetWaitsForTheCallAndGoesBackToTheMenu) {
+  captain(3, "JOHN SMITH", "ZED");
+  save();
+  std::filesystem::copy_file(std::string(FARSPAN_SOURCE_DIR) + "/data/PL_NAME.SYS", dir.file("PL_NAME.SYS"));
+  auto call = door(dropfile("1", "JOHN", "SMITH"), " ");
+  ASSERT_TRUE(call->wait_for(kPrompt));
+  const std::string players_before = dir.read("PLAYERS.DAT"), planets_before = dir.read("PLANET.DAT");
+  auto setup = program("farspcfg", {"--wait", "1"});
+  setup->send("D\rF\r");
+  EXPECT_EQ(setup->wait(), 0) << setup->out();
+  EXPECT_NE(setup->out().find("Callers are still in FARSPAN: nothing was changed."), std::string::npos) << setup->out();
+  EXPECT_EQ(setup->out().find("RESTARTING"), std::string::npos);
+  EXPECT_EQ(dir.read("PLAYERS.DAT"), players_before);
+  EXPECT_EQ(dir.read("PLANET.DAT"), planets_before);
+  call->send("Q");
+  EXPECT_EQ(call->wait(), 0);
+  // Alone, the reset runs, and gives the game back while the menu stays.
+  auto alone = program("farspcfg", {"--wait", "1"});
+  alone->send("D\r");
+  ASSERT_TRUE(alone->wait_for("RESTARTING", 20000)) << alone->out();
+  auto menu_again = [&] { return alone->out().find("F: Quit", alone->out().find("RESTARTING")) != std::string::npos; };
+  for (int i = 0; i < 400 && !menu_again(); ++i) alone->wait_for("\x01", 50);
+  ASSERT_TRUE(menu_again()) << alone->out();
+  auto next = door(dropfile("2", "NEW", "CALLER"), "NEWBIE\r Q");
+  EXPECT_EQ(next->wait(), 0);
+  EXPECT_NE(next->out().find(kAskAlias), std::string::npos) << next->out();
+  alone->send("F\r");
+  EXPECT_EQ(alone->wait(), 0);
+  EXPECT_NE(dir.read("PLAYERS.DAT"), players_before);
 }
 
 // --- the record layer from several processes (fsnode) ---

@@ -80,6 +80,9 @@ TEST_F(DropFileCall, NamedDropFileWinsOverTheConfiguration) {
       {"node3/DORINFO3.DEF", lines({"B", "S", "P", "COM1", "2400", "", "JOHN", "SMITH", "X", "1", "10", "60"}, "\n"),
        {"--stdio", "-N", "3", "-D", "node3"}, "DORINFO"},
       {"node3/caller.drop", door32("2"), {"--stdio", "-D", "node3/caller.drop", "-N", "3"}, "DOOR32.SYS"},
+      // The command line chooses the line: the drop file's handle does not matter.
+      {"node3/DOOR32.SYS", door32("2", "-1"), {"--stdio", "-D", "node3"}, "DOOR32.SYS"},
+      {"node3/DOOR32.SYS", door32("7", "x"), {"--stdio", "-D", "node3/DOOR32.SYS"}, "DOOR32.SYS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -118,6 +121,7 @@ TEST_F(DropFileCall, DamagedDropFilesAreRefusedWithTheirCause) {
        "/node3/DOOR32.SYS: line 11 (node) is 100000; nodes are 1 to 999"},
       {"node3/DOOR32.SYS", door32("2", "socket"), {"-D", "node3"}, 5,
        "/node3/DOOR32.SYS: line 2 (comm handle) \"socket\" is not a descriptor number"},
+      {"node3/DOOR32.SYS", door32("9"), {"-D", "node3"}, 5, "/node3/DOOR32.SYS: line 1 (comm type) \"9\" is not 0, 1 or 2"},
       {"node3/DOOR32.SYS", door32("2", "77"), {"-D", "node3"}, 1,
        "/node3/DOOR32.SYS: line 2 (comm handle) 77 is not open"},
       {"node3/DOOR32.SYS", door32("2", "0"), {"-D", "node3"}, 1,
