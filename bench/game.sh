@@ -8,7 +8,8 @@
 # and enters it with pauses off, creates a universe with `farspcfg -R`,
 # points FARSPAN.CFG at the directory, writes the drop file of the caller
 # BEN CHMARK, defines door() (farspan on the stdio line) and logs the caller
-# in once as captain BENCHER, whose record number is left in `me`.
+# in once as captain BENCHER, whose record number is left in `me`. hex, put
+# and put_string patch record files in place.
 
 new_game() {
   local name=$1 ansi=$2
@@ -32,3 +33,18 @@ new_game() {
 }
 
 door() { "$bin/farspan" --stdio "$@"; }
+
+# Record patches, little-endian, in place.
+hex() {  # value bytes -> \xNN escapes, little-endian
+  local v=$1 n=$2 out=""
+  for _ in $(seq "$n"); do out+=$(printf '\\x%02x' $((v & 255))); v=$((v >> 8)); done
+  printf '%s' "$out"
+}
+put() {  # file offset bytes...
+  local file=$1 offset=$2
+  shift 2
+  printf "$*" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+put_string() {  # file offset text (a length byte, then the text)
+  put "$1" "$2" "$(hex ${#3} 1)$3"
+}

@@ -20,21 +20,8 @@ done
 . "$here/bench/game.sh"
 new_game sector 0
 
-# --- record patches, little-endian, in place ---
-hex() {  # value bytes -> \xNN escapes, little-endian
-  local v=$1 n=$2 out=""
-  for _ in $(seq "$n"); do out+=$(printf '\\x%02x' $((v & 255))); v=$((v >> 8)); done
-  printf '%s' "$out"
-}
-put() {  # file offset bytes...
-  local file=$1 offset=$2
-  shift 2
-  printf "$*" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-}
-put_string() {  # file offset text (a length byte, then the text)
-  put "$1" "$2" "$(hex ${#3} 1)$3"
-}
-
+# The bench captain at the centre with every turn, the fastest engine and
+# the widest scan; 97 other captains spread over the map.
 rec=$((me * 619))
 put PLAYERS.DAT $((rec + 81)) "$(hex 500 2)$(hex 500 2)$(hex 65535 2)"   # at 500/500, turns
 put PLAYERS.DAT $((rec + 112)) "$(hex 9 1)"                               # the fastest engine

@@ -105,7 +105,8 @@ std::string ATTACKOPTS(DoorContext& ctx) {
     CRLF(ctx);
     say(ctx, {value(ctx.CURRENTPLYR.ALIAS.str()), text(" ATTACK OPTIONS: ")});
     say(ctx, "     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!");
-    const std::string key = comkit::CHANGECASE(std::string(1, comkit::GETCHAR(ctx)));
+    // One character of a line, upper-cased: echoed, ended by Return.
+    const std::string key = comkit::GETINPUT(ctx, "", 1, 1);
     if (key == "R" || key == "C") {
       choice = key;
     } else if (key == "S") {
