@@ -216,47 +216,47 @@ TEST_F(DropFileCall, ThePasswordOfDoorSysIsNeverWritten) {
     EXPECT_EQ(text.find(kPassword), std::string::npos);
 }
 
-// DOOR32.SYS comm type 2: its handle is the caller's socket.
-TEST_F(DropFileCall, Door32SocketHandleCarriesTheCall) {
-  dir.write("node3/DOOR32.SYS", door32("2", "5"));
-  testing_support::LaunchOptions o;
-  o.via = testing_support::LaunchOptions::Via::Socket;
-  o.socket_fd = 5;
-  o.args = {"-D", "node3/door32.sys"};
-  o.env = {{"FARSPAN_NOW", kNow}};
-  o.keys = " Q";
-  auto r = testing_support::launch("farspan", dir.path(), o);
-  EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_NE(r.caller.find("Your Crew Awaits!"), std::string::npos) << r.caller;
-  EXPECT_EQ(r.caller.find("Halt code"), std::string::npos);
-  EXPECT_NE(r.out.find("Halt code = 0"), std::string::npos);  // the sysop's screen
-  // The caller hangs up at the prompt.
-  o.keys = " ";
-  o.hang_up_after = "Your Crew Awaits!";
-  r = testing_support::launch("farspan", dir.path(), o);
-  EXPECT_EQ(r.exit_code, 1) << r.out;
-  EXPECT_NE(r.out.find("Carrier lost"), std::string::npos);
-}
-
-// DOOR32.SYS comm type 1: its handle is the caller's serial device.
-TEST_F(DropFileCall, Door32SerialHandleCarriesTheCall) {
-  dir.write("node3/DOOR32.SYS", door32("1", "6"));
-  testing_support::LaunchOptions o;
-  o.via = testing_support::LaunchOptions::Via::Serial;
-  o.socket_fd = 6;
-  o.args = {"-D", "node3"};
-  o.env = {{"FARSPAN_NOW", kNow}};
-  o.keys = " Q";
-  auto r = testing_support::launch("farspan", dir.path(), o);
-  EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_NE(r.caller.find("Your Crew Awaits!"), std::string::npos) << r.caller;
-  EXPECT_NE(r.out.find("Halt code = 0"), std::string::npos);
-  // A descriptor that is no serial device is no caller's line.
-  dir.write("node3/DOOR32.SYS", door32("1", "0"));
-  o.keys.clear();
-  r = testing_support::launch("farspan", dir.path(), o);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("line 2 (comm handle) 0 is not a serial device"), std::string::npos) << r.out;
+// DOOR32.SYS comm types 2 and 1: the handle is the caller's socket, or his
+// serial device; the call plays on it and a hang-up ends it with code 1.
+TEST_F(DropFileCall, Door32HandleCarriesTheCall) {
+  using Via = testing_support::LaunchOptions::Via;
+  struct Case {
+    Via via;
+    std::string type;
+    int fd;
+    std::string wrong_fd_says;  // with a handle that is no such line
+  } cases[] = {
+      {Via::Socket, "2", 5, "line 2 (comm handle) 0 is not a socket"},
+      {Via::Serial, "1", 6, "line 2 (comm handle) 0 is not a serial device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    dir.write("node3/DOOR32.SYS", door32(c.type, std::to_string(c.fd)));
+    testing_support::LaunchOptions o;
+    o.via = c.via;
+    o.socket_fd = c.fd;
+    o.args = {"-D", "node3/door32.sys"};
+    o.env = {{"FARSPAN_NOW", kNow}};
+    o.keys = " Q";
+    auto r = testing_support::launch("farspan", dir.path(), o);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.caller.find("Your Crew Awaits!"), std::string::npos) << r.caller;
+    EXPECT_EQ(r.caller.find("Halt code"), std::string::npos);
+    EXPECT_NE(r.out.find("Halt code = 0"), std::string::npos);  // the sysop's screen
+    // The caller hangs up at the prompt.
+    o.keys = " ";
+    o.hang_up_after = "Your Crew Awaits!";
+    r = testing_support::launch("farspan", dir.path(), o);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("Carrier lost"), std::string::npos);
+    // Standard input (a file) named as the handle.
+    dir.write("node3/DOOR32.SYS", door32(c.type, "0"));
+    o.keys.clear();
+    o.hang_up_after.clear();
+    r = testing_support::launch("farspan", dir.path(), o);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find(c.wrong_fd_says), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace
