@@ -419,4 +419,86 @@ TEST_F(NodesTest, GoodsPortedToACallerInTheDoorAreKeptWhenHeMoves) {
   EXPECT_EQ(me.MONEY, 1234 + 1000);
 }
 
+
+// --- encounters, kills and mines while other nodes play ---
+
+// The shields shown for an opponent in each status report of a battle, in
+// order ("<alias> STATUS: " and then "<cruisers> CRUISERS  <shields> SHIELDS  ").
+std::vector<int64_t> shields_reported(const std::string& out, const std::string& alias) {
+  std::vector<int64_t> shields;
+  const std::string head = alias + " STATUS: ";
+  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
+    const size_t cruisers = out.find(" CRUISERS  ", at);
+    const size_t end = out.find(" SHIELDS", cruisers);
+    if (cruisers == std::string::npos || end == std::string::npos) break;
+    std::string digits;
+    for (size_t i = cruisers + 11; i < end; ++i)
+      if (out[i] >= '0' && out[i] <= '9') digits += out[i];
+    shields.push_back(std::stoll(digits));
+  }
+  return shields;
+}
+
+size_t times_in(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Waits until the program's output holds `what` `times` times.
+bool wait_for_times(Spawned& p, const std::string& what, size_t times, int timeout_ms) {
+  for (int waited = 0; times_in(p.out(), what) < times && waited < timeout_ms; waited += 50)
+    p.wait_for("\x01", 50);
+  return times_in(p.out(), what) >= times;
+}
+
+TEST_F(NodesTest, TwoPoliceBattlesAtOnceEachFightTheirOwnPolice) {
+  // Two wanted captains, each met at planet 5 (10/22, the federation's) by
+  // police the size his bounty makes: 500,000 shields for the first,
+  // 6,300,000 for the second. Neither side can break the other's shields in
+  // twenty rounds.
+  for (int n : {3, 4}) {
+    PLAYREC& p = captain(n, n == 3 ? "JOHN SMITH" : "MARY JONES", n == 3 ? "ZED" : "MAY");
+    p.PROTECT = 0;
+    p.CRUISERS = 10;
+    p.WEAPONTYPE = 1;
+    p.SHIELDS = n == 3 ? 1000000 : 7000000;
+    p.BOUNTY = n == 3 ? 500 : 900;
+  }
+  save();
+  const std::string police = "FEDERAL SPACE POLICE";
+  const std::string kamikaze = "Kamikaze attack in progress";
+  // The first fights with the battle's four-second pauses; the second, at
+  // full speed, fights his whole battle while the first waits for his
+  // second round.
+  auto slow = door(dropfile("1", "JOHN", "SMITH"), " M10/22\rY", {{"FARSPAN_SEED", "7"}, {"FARSPAN_NODELAY", "0"}});
+  ASSERT_TRUE(slow->wait_for(kamikaze)) << slow->out();
+  auto fast = door(dropfile("2", "MARY", "JONES"), " M10/22\rY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(fast->wait_for("retreat and lick your wounds!")) << fast->out();
+  fast->send("Q");
+  EXPECT_EQ(fast->wait(), 0) << fast->out();
+  ASSERT_TRUE(wait_for_times(*slow, kamikaze, 2, 10000)) << slow->out();
+  slow->kill(SIGKILL);
+  slow->wait();
+
+  const auto first = shields_reported(slow->out(), police);
+  const auto second = shields_reported(fast->out(), police);
+  ASSERT_GE(first.size(), 2u) << slow->out();
+  ASSERT_EQ(second.size(), 20u) << fast->out();
+  // Each battle's police only ever lose shields, from the strength they
+  // came with: the first's second round is still fought against his own.
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_LE(first[i], i == 0 ? 500000 : first[i - 1]) << "round " << i + 1;
+    EXPECT_GT(first[i], 490000) << "round " << i + 1;
+  }
+  for (size_t i = 0; i < second.size(); ++i) {
+    EXPECT_LE(second[i], i == 0 ? 6300000 : second[i - 1]) << "round " << i + 1;
+    EXPECT_GT(second[i], 6290000) << "round " << i + 1;
+  }
+  // The spare record received each round's police as ever: it holds the
+  // first's, written last.
+  EXPECT_EQ(players()[101].SHIELDS, first.back());
+  EXPECT_EQ(players()[101].ALIAS.str(), police);
+}
+
 }  // namespace
