@@ -443,22 +443,10 @@ void MSGCLEANUP(globals::Context& ctx) {
 
 }  // namespace
 
-std::vector<std::string> planet_name_files() {
-  std::vector<std::string> files = {"PL_NAME.SYS"};
-  std::string exe(PATH_MAX, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-  if (n > 0) {
-    exe.resize(static_cast<size_t>(n));
-    files.push_back(exe.substr(0, exe.rfind('/') + 1) + FARSPAN_SHARE_FROM_BIN + "/PL_NAME.SYS");
-  }
-  files.push_back(std::string(FARSPAN_SHARE_DIR) + "/PL_NAME.SYS");
-  return files;
-}
-
 PlanetNames read_planet_names() {
   PlanetNames out;
   std::optional<std::vector<std::string>> lines;
-  for (const std::string& file : planet_name_files())
+  for (const std::string& file : comkit::shipped_file_candidates("PL_NAME.SYS"))
     if ((lines = comkit::read_text_lines(file))) break;
   if (!lines) return out;
   out.found = true;

@@ -259,4 +259,47 @@ TEST_F(DropFileCall, Door32HandleCarriesTheCall) {
   }
 }
 
+// Each dialect cut after every line, on a remote call: refused with its code
+// and its cause until the file gives a name and minutes, played from there.
+TEST_F(DropFileCall, EveryCutOfEachDialect) {
+  struct Dialect {
+    std::string file, full;
+    size_t name_line, minutes_line;  // the first lines that give a name and minutes
+  } dialects[] = {
+      {"node3/DORINFO1.DEF", dorinfo("JOHN", "SMITH", "COM1", 10, 60, "0"), 7, 12},
+      {"node3/DOOR32.SYS", door32("2", "x"), 6, 9},
+      {"node3/DOOR.SYS", doorsys(), 10, 18},  // line 18, the seconds, stands in for 19
+  };
+  for (const Dialect& d : dialects) {
+    std::vector<std::string> all;
+    for (size_t at = 0; at < d.full.size();) {
+      const size_t end = d.full.find("\r\n", at);
+      all.push_back(d.full.substr(at, end - at));
+      at = end + 2;
+    }
+    for (size_t keep = 1; keep <= all.size(); ++keep) {
+      SCOPED_TRACE(d.file + " cut after line " + std::to_string(keep));
+      // LF line ends and no end on the last line, as some packages write.
+      std::string bytes;
+      for (size_t i = 0; i < keep; ++i) bytes += all[i] + (i + 1 < keep ? "\n" : "");
+      dir.write(d.file, bytes);
+      ::unlink(dir.file("FS_SYSOP.ASC").c_str());
+      const std::string players = dir.read("PLAYERS.DAT");
+      const RunResult r = run({"--stdio", "-D", "node3"});
+      const int code = keep < d.name_line ? 5 : keep < d.minutes_line ? 2 : 0;
+      ASSERT_EQ(r.exit_code, code) << r.err;
+      if (code == 0) {
+        EXPECT_NE(r.out.find("Your Crew Awaits!"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(r.out, "");
+      const std::string log = dir.read("FS_SYSOP.ASC");
+      EXPECT_NE(log.find(code == 5 ? " gives no caller's name (" : " (minutes left) is missing"), std::string::npos)
+          << log;
+      EXPECT_EQ(dir.read("PLAYERS.DAT"), players);
+    }
+    ::unlink(dir.file(d.file).c_str());
+  }
+}
+
 }  // namespace
