@@ -27,6 +27,10 @@ enum ExitCode : int {
 struct DoorContext : globals::Context {
   using globals::Context::Context;
 
+  // The caller's captain was destroyed or struck off by another node while
+  // he played: the call ends (door::call::end_lost_captain).
+  void own_captain_lost() override;
+
   // --- the call ---
   bool FILEOPEN = false;   // PLAYERS.DAT and PLANET.DAT open: the exit handler closes them
   bool USERSYSOP = false;  // the caller has the sysop's rights

@@ -118,6 +118,21 @@ void SAYDEAD(DoorContext& ctx) {
   comkit::HALT(kNormal);
 }
 
+void end_lost_captain(DoorContext& ctx) {
+  CRLF(ctx);
+  if (ctx.CURRENTPLYR.DEAD) {
+    DISPLAY(ctx, 0, kWhite, 0, "Damage Control to Captain: our COMMAND SHIP has just been DESTROYED!!");
+    DISPLAY(ctx, 0, kWhite, 0, "please try again tomorrow....");
+    utility::WRITESYSOP(ctx, "-->IS DESTROYED BY ANOTHER NODE WHILE ON LINE, CALL ENDED!", 0);
+  } else {
+    DISPLAY(ctx, 0, kWhite, 0, "Communications to Captain: GALCOM has struck our name from its records!");
+    DISPLAY(ctx, 0, kWhite, 0, "Now returning you to reality...");
+    utility::WRITESYSOP(ctx, "-->IS STRUCK OFF BY ANOTHER NODE WHILE ON LINE, CALL ENDED!", 0);
+  }
+  CRLF(ctx);
+  comkit::HALT(kNormal);
+}
+
 void load_universe(DoorContext& ctx) {
   globals::INITPLAYERS(ctx);
   globals::INITPLANETS(ctx);
@@ -232,6 +247,16 @@ int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
   if (ctx.line) ctx.line->flush();
   return code;
 }
+
+}  // namespace door::call
+
+namespace door {
+
+void DoorContext::own_captain_lost() { call::end_lost_captain(*this); }
+
+}  // namespace door
+
+namespace door::call {
 
 int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl) {
   ctx.dropfile_option = cl.dropfile;

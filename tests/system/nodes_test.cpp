@@ -539,4 +539,51 @@ TEST_F(NodesTest, AMineIsHitByTheFirstFleetOnlyWhileOtherNodesKnewItArmed) {
   EXPECT_EQ(times_in(dir.read("FS_SYSOP.ASC"), "-->TAKES massive Damage from SPACE MINE but Survives!"), 1u);
 }
 
+TEST_F(NodesTest, ACaptainDestroyedByAnotherNodeWhilePlayingEndsHisCallAtHisNextWrite) {
+  // The first plays a fleet without cruisers, weapons or shields, which the
+  // second, in the same sector, destroys in the first round.
+  PLAYREC& victim = captain(3, "JOHN SMITH", "ZED");
+  victim.CRUISERS = 0;
+  victim.WEAPONTYPE = 0;
+  victim.SHIELDS = 0;
+  PLAYREC& attacker = captain(4, "MARY JONES", "MAY");
+  attacker.PROTECT = 0;
+  attacker.WEAPONTYPE = 1;
+  save();
+  auto playing = door(dropfile("1", "JOHN", "SMITH"), " ", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(playing->wait_for(kPrompt)) << playing->out();
+  auto attacking = door(dropfile("2", "MARY", "JONES"), " AY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(attacking->wait_for("THEIR COMMAND SHIP JUST BLEW UP, WE'VE WON!")) << attacking->out();
+  attacking->send("Q");
+  EXPECT_EQ(attacking->wait(), 0) << attacking->out();
+  ASSERT_TRUE(players()[3].DEAD);
+
+  // Looking around writes nothing: he plays on until his record is next
+  // written, by his move, which is merged with his death and ends the call.
+  const size_t before = playing->out().size();
+  playing->send("I");
+  ASSERT_TRUE(playing->wait_for("Scanner Level")) << playing->out();
+  playing->send(" M11/20\rY");
+  EXPECT_EQ(playing->wait(), 0) << playing->out();
+  const std::string after = playing->out().substr(before);
+  const std::string told =
+      "\r\nDamage Control to Captain: our COMMAND SHIP has just been DESTROYED!!\r\n"
+      "please try again tomorrow....\r\n\r\n";
+  const size_t end = after.find(told);
+  ASSERT_NE(end, std::string::npos) << after;
+  EXPECT_EQ(after.find(kPrompt, end), std::string::npos) << after;
+  EXPECT_EQ(after.find("Current sector Location: 11/20"), std::string::npos) << after;
+  EXPECT_NE(playing->err().find("Normal termination"), std::string::npos) << playing->err();
+  // The move is kept, and nothing brought him back to life.
+  const PLAYREC dead = players()[3];
+  EXPECT_TRUE(dead.DEAD);
+  EXPECT_EQ(dead.XLOC, 11);
+  EXPECT_EQ(dead.TURNS, 28);
+  EXPECT_EQ(times_in(dir.read("FS_SYSOP.ASC"), "   -->IS DESTROYED BY ANOTHER NODE WHILE ON LINE, CALL ENDED!\r\n"), 1u);
+  // The next call finds him dead, as after any death.
+  auto again = door(dropfile("3", "JOHN", "SMITH"), " Q");
+  EXPECT_EQ(again->wait(), 0);
+  EXPECT_NE(again->out().find("You DIED earlier today, please come back tomorrow!"), std::string::npos) << again->out();
+}
+
 }  // namespace
