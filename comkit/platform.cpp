@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <thread>
 
 namespace comkit {
@@ -267,17 +268,40 @@ std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
 
 // --- text files ---
 
-TextFile::~TextFile() {
-  if (fd_ >= 0) ::close(fd_);
+TextFile::~TextFile() { release(); }
+
+void TextFile::release() {
+  if (fd_ < 0) return;
+  if (replacing_.pending() && std::uncaught_exceptions() <= unwinding_at_) {
+    // Out of scope in the ordinary way: the file is complete.
+    try {
+      replacing_.commit(fd_);
+    } catch (const RunTimeError&) {
+      // Nowhere to report from here: the old file stays as it was.
+    }
+  } else {
+    // Ended by an exception half-way: the old file stays.
+    replacing_.abandon();
+    ::close(fd_);
+  }
+  fd_ = -1;
 }
 
-TextFile::TextFile(TextFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
+TextFile::TextFile(TextFile&& other) noexcept
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      replacing_(std::move(other.replacing_)),
+      unwinding_at_(other.unwinding_at_) {
+  other.fd_ = -1;
+}
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    release();
     fd_ = other.fd_;
     name_ = std::move(other.name_);
+    replacing_ = std::move(other.replacing_);
+    unwinding_at_ = other.unwinding_at_;
     other.fd_ = -1;
   }
   return *this;
@@ -287,12 +311,21 @@ TextFile TextFile::open_with(std::string_view name, int flags, std::string_view 
   if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
   TextFile f;
   f.name_ = resolve_path(name);
+  own_copy_before_writing(f.name_);
   f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
   if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, std::string(failure) + f.name_);
   return f;
 }
 
-TextFile TextFile::create(std::string_view name) { return open_with(name, O_TRUNC, "cannot create "); }
+TextFile TextFile::create(std::string_view name) {
+  if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
+  TextFile f;
+  f.name_ = resolve_path(name);
+  f.fd_ = f.replacing_.begin(f.name_);
+  if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot create " + f.name_);
+  f.unwinding_at_ = std::uncaught_exceptions();
+  return f;
+}
 
 TextFile TextFile::open_append(std::string_view name) { return open_with(name, O_APPEND, "cannot open "); }
 
@@ -309,8 +342,13 @@ void TextFile::write(std::string_view bytes) {
 }
 
 void TextFile::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  const int fd = fd_;
   fd_ = -1;
+  if (replacing_.pending())
+    replacing_.commit(fd);
+  else
+    ::close(fd);
 }
 
 }  // namespace comkit

@@ -7,6 +7,7 @@
 
 #include "comkit/ending.h"
 #include "comkit/shell.h"
+#include "utility/maintenance.h"
 
 namespace revolve {
 
@@ -36,8 +37,18 @@ void spinner(RevolveContext& ctx, int p) {
   ctx.SPIN = (ctx.SPIN + 1) % 4;
 }
 
+// Opens PLAYERS.DAT for record 0; missing or cut short, the run ends (as
+// the door would end over it).
+void require_players(RevolveContext& ctx, RecordFile<globals::PLAYREC>& players) {
+  globals::require_records(ctx, players, globals::kPlayersFile, globals::MAXPLYRS + 1);
+}
+
 void READ_PLANETS(RevolveContext& ctx, RecordFile<PLANETREC>& file) {
   globals::require_records(ctx, file, globals::kPlanetFile, kPlanets);
+  // The captain file is needed at the end: it is checked now, before a
+  // planet has moved.
+  RecordFile<globals::PLAYREC> players;
+  require_players(ctx, players);
   const std::vector<PLANETREC> planets = file.read_all(kPlanets);
   std::copy(planets.begin(), planets.end(), ctx.PLANETS.begin());
 }
@@ -49,7 +60,7 @@ void MALACHI_HOME(RevolveContext& ctx) {
     hy = std::min<int>(hy, planet(ctx, p).YLOC);
   }
   RecordFile<globals::PLAYREC> players;
-  globals::require_records(ctx, players, globals::kPlayersFile, 1);
+  require_players(ctx, players);
   globals::PLAYREC system{};
   players.read(0, system);
   system.XLOC = static_cast<uint16_t>(hx);
@@ -177,7 +188,10 @@ void run(RevolveContext& ctx, const std::vector<std::string>& args) {
   ctx.LOOPS = a.loops;
   ctx.REPORT = a.report;
   ctx.ANSI = 1;  // the sysop's console shows the cursor positioning
+  // The planets and the empire's home move together, or not at all.
+  utility::MaintenanceRun motion(ctx, "revolve");
   MOVE(ctx);
+  motion.commit();
 }
 
 int exit_report(RevolveContext& ctx, const comkit::Ending& ending) {

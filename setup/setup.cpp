@@ -7,6 +7,7 @@
 #include "comkit/session.h"
 #include "comkit/shell.h"
 #include "setup/universe.h"
+#include "utility/maintenance.h"
 #include "utility/prompts.h"
 
 namespace setup {
@@ -253,6 +254,9 @@ void exit_report(globals::Context& ctx, const comkit::Ending& ending) {
 
 void run(globals::Context& ctx, const std::vector<std::string>& args) {
   ctx.INACTIVEVAL = 2;
+  // What an interrupted run left is settled first; should another program
+  // be maintaining the game now, a reset waits for it.
+  utility::settle_at_start(ctx, 1000);
   globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
   find_caller(ctx);
   if (!args.empty()) CHECKCOMMAND(ctx, args);

@@ -14,6 +14,14 @@ constexpr std::string_view kSysopFile = "FS_SYSOP.ASC";
 
 std::string event_file(int n) { return "PLAYERS." + std::to_string(n); }
 
+// The lines a new sysop log starts with; none when it exists.
+std::string sysop_header(globals::Context& ctx) {
+  if (comkit::file_exists(kSysopFile)) return {};
+  return "                          FARSPAN SYSOP LOG FILE\r\n"
+         "                          created: " +
+         DATE_TIME(ctx) + "\r\n" + REPLICATE('-', 76) + "\r\n";
+}
+
 }  // namespace
 
 std::string DATE_TIME(const comkit::Comkit& ck) {
@@ -64,12 +72,7 @@ void SHOWHAPPENS(globals::Context& ctx, int n) {
 }
 
 void OPENSYSOP(globals::Context& ctx) {
-  std::string out;
-  if (!comkit::file_exists(kSysopFile)) {
-    out += "                          FARSPAN SYSOP LOG FILE\r\n";
-    out += "                          created: " + DATE_TIME(ctx) + "\r\n";
-    out += REPLICATE('-', 76) + "\r\n";
-  }
+  std::string out = sysop_header(ctx);
   ctx.SYSOPFILE = comkit::TextFile::open_append(kSysopFile);
   out += " \r\n";
   out += ctx.CURRENTPLYR.NAME.str() + " (" + ctx.CURRENTPLYR.ALIAS.str() + ") Entered the FARSPAN on " +
@@ -92,5 +95,15 @@ void WRITESYSOP(globals::Context& ctx, std::string_view text, int mode) {
 }
 
 void CLOSESYSOP(globals::Context& ctx) { ctx.SYSOPFILE.close(); }
+
+void SYSOPNOTE(globals::Context& ctx, std::string_view text) {
+  std::string out = sysop_header(ctx);
+  out += "   " + DATE_TIME(ctx) + " ";
+  out.append(text);
+  out += "\r\n";
+  comkit::TextFile log = comkit::TextFile::open_append(kSysopFile);
+  log.write(out);
+  log.close();
+}
 
 }  // namespace utility

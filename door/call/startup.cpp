@@ -11,6 +11,7 @@
 #include "door/sector/sector.h"
 #include "utility/files.h"
 #include "utility/logs.h"
+#include "utility/maintenance.h"
 #include "utility/prompts.h"
 
 namespace door::call {
@@ -23,6 +24,9 @@ using comkit::SDISPLAY;
 namespace {
 
 using namespace comkit::colours;
+
+// How long a caller waits for a maintenance program that has the game.
+constexpr int kMaintenanceWaitMs = 3000;
 
 }  // namespace
 
@@ -138,6 +142,12 @@ void STARTUP(DoorContext& ctx) {
   comkit::DELAY(ctx, 1000);
   DOORINFO(ctx);
   if (ctx.CONFIGDATA.BBSTYPE == 2) RBBS_INFO(ctx);
+  // An interrupted maintenance run is completed or discarded before the
+  // universe is read; one at work now keeps the caller out.
+  if (!utility::settle_at_start(ctx, kMaintenanceWaitMs)) {
+    DISPLAY(ctx, 0, kYellow, 0, "The FARSPAN is being maintained right now, please come back in a few minutes!");
+    comkit::HALT(kNormal);
+  }
 
   // The title, while the universe is loaded.
   if (ctx.ANSI == 1)
