@@ -178,6 +178,7 @@ void settle_staging(std::vector<std::string>& notes) {
     if (stage_fd >= 0) ::close(stage_fd);
     fail("cannot open " + stage);
   }
+  const size_t noted = notes.size();
   try {
     for (const std::string& name : list_dir(stage_fd)) {
       if (!ends_with(name, kCommitted) || !is_dir_at(stage_fd, name)) continue;
@@ -203,6 +204,8 @@ void settle_staging(std::vector<std::string>& notes) {
   ::close(stage_fd);
   ::close(game_fd);
   ::unlinkat(AT_FDCWD, stage.c_str(), AT_REMOVEDIR);
+  // Left by a run ended as it began, or as it cleared up after finishing.
+  if (notes.size() == noted) notes.push_back("Removed " + stage + ", which held nothing left to do.");
 }
 
 void remove_stray_temps(std::vector<std::string>& notes) {

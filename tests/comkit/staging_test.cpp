@@ -169,7 +169,7 @@ TEST(SettlePending, WhatNoRunLeavesIsRemovedAndSaidSo) {
   } cases[] = {
       {"file", {"Removed FARSPAN.NEW, which was not the directory of a staged run."}},
       {"odd entries", {"Removed FARSPAN.NEW/notes.txt, which no run leaves there."}},
-      {"empty", {}},
+      {"empty", {"Removed FARSPAN.NEW, which held nothing left to do."}},
   };
   for (const auto& c : cases) {
     Game g;
