@@ -4,9 +4,27 @@
 
 namespace comkit {
 
-std::string TelnetFilter::offer() {
-  return std::string{char(kIac), char(kWill), char(kEcho), char(kIac), char(kWill), char(kSga)};
+namespace {
+
+// What each side may do: the door echoes, suppresses go-ahead and sends
+// binary; the peer may send binary and suppress go-ahead.
+bool door_may(uint8_t option) {
+  return option == TelnetFilter::kEcho || option == TelnetFilter::kSga || option == TelnetFilter::kBinary;
 }
+bool peer_may(uint8_t option) { return option == TelnetFilter::kSga || option == TelnetFilter::kBinary; }
+
+std::string command(uint8_t verb, uint8_t option) {
+  return std::string{char(TelnetFilter::kIac), char(verb), char(option)};
+}
+
+}  // namespace
+
+TelnetFilter::TelnetFilter() {
+  ours_[kEcho] = true;
+  ours_[kSga] = true;
+}
+
+std::string TelnetFilter::offer() { return command(kWill, kEcho) + command(kWill, kSga); }
 
 std::string TelnetFilter::escape(std::string_view bytes) {
   std::string out;
@@ -40,15 +58,7 @@ void TelnetFilter::feed(std::string_view in, std::string& data, std::string& rep
         }
         break;
       case State::Option:
-        // Echo and go-ahead suppression are ours; anything else the peer
-        // asks for or offers is declined, once, so no negotiation loops.
-        if (verb_ == kDo && b != kEcho && b != kSga && !refused_do_[b]) {
-          refused_do_[b] = true;
-          reply += std::string{char(kIac), char(kWont), char(b)};
-        } else if (verb_ == kWill && !refused_will_[b]) {
-          refused_will_[b] = true;
-          reply += std::string{char(kIac), char(kDont), char(b)};
-        }
+        negotiate(b, reply);
         state_ = State::Data;
         break;
       case State::Sub:
@@ -58,6 +68,39 @@ void TelnetFilter::feed(std::string_view in, std::string& data, std::string& rep
         state_ = (b == kSe) ? State::Data : State::Sub;
         break;
     }
+  }
+}
+
+void TelnetFilter::negotiate(uint8_t option, std::string& reply) {
+  switch (verb_) {
+    case kDo:
+      if (door_may(option)) {
+        if (!ours_[option]) reply += command(kWill, option);  // else the answer to our own offer
+        ours_[option] = true;
+      } else if (!refused_do_[option]) {
+        refused_do_[option] = true;
+        reply += command(kWont, option);
+      }
+      break;
+    case kDont:
+      if (ours_[option]) reply += command(kWont, option);
+      ours_[option] = false;
+      break;
+    case kWill:
+      if (peer_may(option)) {
+        if (!theirs_[option]) reply += command(kDo, option);
+        theirs_[option] = true;
+      } else if (!refused_will_[option]) {
+        refused_will_[option] = true;
+        reply += command(kDont, option);
+      }
+      break;
+    case kWont:
+      if (theirs_[option]) reply += command(kDont, option);
+      theirs_[option] = false;
+      break;
+    default:
+      break;
   }
 }
 

@@ -58,6 +58,13 @@ int minute_wait(const Comkit& ck) {
   return ms + 5;
 }
 
+// A lock held across a wait would hold up every other node for as long as
+// the caller takes: a fault of the program, stopped before it waits (the
+// unwinding releases the lock).
+void refuse_wait_under_lock(const Comkit& ck) {
+  if (ck.locks_held > 0) throw RunTimeError(kOtherFailure, "a wait for keys or a pause while a shared record is locked");
+}
+
 }  // namespace
 
 // --- output ---
@@ -182,11 +189,11 @@ void SHOWTEXTFILE(Comkit& ck, int colour, int mode, std::string_view filename) {
   }
 }
 
-void LOCALWRITE(Comkit& ck, std::string_view text) { ck.line->local_write(text); }
+void LOCALWRITE(Comkit& ck, std::string_view text) { ck.line->sysop_write(text); }
 
 void LOCALWRITELN(Comkit& ck, std::string_view text) {
-  ck.line->local_write(text);
-  ck.line->local_write("\r\n");
+  ck.line->sysop_write(text);
+  ck.line->sysop_write("\r\n");
 }
 
 void LOCALCLEAR(Comkit& ck) {
@@ -198,6 +205,7 @@ void LOCALCLEAR(Comkit& ck) {
 }
 
 void DELAY(Comkit& ck, int ms) {
+  refuse_wait_under_lock(ck);
   ck.line->flush();
   ck.clock.delay(ms);
 }
@@ -207,6 +215,7 @@ void FLUSH(Comkit& ck) { ck.line->flush(); }
 // --- input ---
 
 char GETCHAR(Comkit& ck) {
+  refuse_wait_under_lock(ck);
   if (!ck.LOCAL) return CHARIN(ck);
   Line& line = *ck.line;
   for (;;) {

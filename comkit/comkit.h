@@ -17,6 +17,17 @@ namespace comkit {
 
 enum class Mode { CrLf, NoCrLf };
 
+// The nodes a call can be on: -N and the node lines of drop files.
+inline constexpr int kMaxNode = 999;
+
+// The caller's line as a DOOR32.SYS drop file gives it: its comm type (0
+// local, 1 serial, 2 telnet socket) and the inherited handle.
+struct DropComm {
+  enum Type { None = -1, Local = 0, Serial = 1, Socket = 2 };
+  Type type = None;  // None: the drop file names no handle (DORINFO, DOOR.SYS)
+  int handle = -1;
+};
+
 // The sixteen PC text colours (backgrounds use 0 to 7 only).
 namespace colours {
 inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
@@ -54,6 +65,12 @@ struct Comkit {
   std::string SYSTEMNAME, SYSOPFIRST, SYSOPLAST, SYSOPNAME, BAUDSTRING;
   std::string USERFIRST, USERLAST, USERNAME, USERCITYSTATE;
   int16_t USERSECURITY = 0;
+  // What the newer drop files add: the caller's alias (handle) where the
+  // file gives one, the node the call is on (1 when nothing says), and the
+  // line the file names.
+  std::string USERALIAS;
+  int NODE = 1;
+  DropComm DROPCOMM;
 
   // The platform behind the unit.
   Hooks hooks;
@@ -62,6 +79,10 @@ struct Comkit {
   std::unique_ptr<Line> line;  // never null once the program has started
   // How the caller is reached (set by comkit::start_session).
   SessionOptions session;
+  // Locks on records other programs share, held right now. A wait for keys
+  // or a pause while one is held would stop every other node that needs it:
+  // GETCHAR and DELAY refuse to wait then (a run-time error).
+  int locks_held = 0;
 };
 
 // Start-up defaults of the unit.
@@ -88,7 +109,8 @@ struct ClearScreen {
 inline constexpr ClearScreen CLEARSCREEN{};
 void MORE(Comkit& ck, std::string_view prompt, int colour);
 void SHOWTEXTFILE(Comkit& ck, int colour, int mode, std::string_view filename);
-// Text for the sysop's screen alone (never the caller's line).
+// Text for the sysop alone (never the caller's line): the local screen, or
+// the --log file when one was named.
 void LOCALWRITE(Comkit& ck, std::string_view text);
 void LOCALWRITELN(Comkit& ck, std::string_view text);
 // Clears the local screen only, when it is a terminal.

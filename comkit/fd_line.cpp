@@ -104,6 +104,17 @@ void FdLine::local_write(std::string_view bytes) {
     local_failed_ = true;
 }
 
+void FdLine::sysop_write(std::string_view bytes) {
+  if (config_.log_out < 0) {
+    local_write(bytes);
+    return;
+  }
+  if (log_failed_) return;
+  if (config_.local_utf8 && has_high_bytes(bytes)) log_buffer_ += cp437_to_utf8(bytes);
+  else log_buffer_ += bytes;
+  if (log_buffer_.size() >= kFlushAt && !write_all(config_.log_out, log_buffer_)) log_failed_ = true;
+}
+
 bool FdLine::write_all(int fd, std::string& buffer) {
   const bool sock = fd == config_.remote_out && remote_socket_;
   size_t done = 0;
@@ -146,6 +157,10 @@ void FdLine::flush() {
   if (!local_buffer_.empty()) {
     if (config_.local_out < 0 || local_failed_) local_buffer_.clear();
     else if (!write_all(config_.local_out, local_buffer_)) local_failed_ = true;
+  }
+  if (!log_buffer_.empty()) {
+    if (log_failed_) log_buffer_.clear();
+    else if (!write_all(config_.log_out, log_buffer_)) log_failed_ = true;
   }
 }
 
@@ -252,6 +267,10 @@ void FdLine::wait(int timeout_ms) {
 std::unique_ptr<Line> make_local_line(const LineOptions& options) {
   FdLineConfig c;
   c.local_out = STDOUT_FILENO;
+  // A program whose whole screen is the sysop's writes all of it to the
+  // log, in one stream so that nothing changes order.
+  if (options.log_fd >= 0 && options.screen_to_log) c.local_out = options.log_fd;
+  else c.log_out = options.log_fd;
   c.local_in = STDIN_FILENO;
   c.local_utf8 = locale_is_utf8();
   c.keyboard_raw = true;
@@ -263,7 +282,10 @@ std::unique_ptr<Line> make_stdio_line(const LineOptions& options) {
   FdLineConfig c;
   c.remote_in = STDIN_FILENO;
   c.remote_out = STDOUT_FILENO;
-  c.local_out = STDERR_FILENO;
+  // The local screen takes the sysop's lines alone: standard error, or the
+  // log instead (where standard error reaches the caller, as on a
+  // pseudo-terminal).
+  c.local_out = options.log_fd >= 0 ? options.log_fd : STDERR_FILENO;
   c.mirrors = false;
   c.local_utf8 = locale_is_utf8();
   c.options = options;
@@ -275,12 +297,21 @@ namespace {
 
 // A caller on a line of its own (socket, serial): the sysop's screen is
 // standard output, and the keyboard is standard input while it is a terminal.
+// Whether two descriptors are one open file (a socket handed over as
+// standard output too).
+bool same_file(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 FdLineConfig remote_with_console(int fd, const LineOptions& options) {
   FdLineConfig c;
   c.remote_in = fd;
   c.remote_out = fd;
-  c.local_out = STDOUT_FILENO;
-  c.local_in = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+  // The sysop's screen must never be the caller's own line.
+  c.local_out = same_file(fd, STDOUT_FILENO) ? -1 : STDOUT_FILENO;
+  c.log_out = options.log_fd;
+  c.local_in = isatty(STDIN_FILENO) && !same_file(fd, STDIN_FILENO) ? STDIN_FILENO : -1;
   c.keyboard_raw = true;
   c.local_utf8 = locale_is_utf8();
   c.options = options;
@@ -293,6 +324,25 @@ std::unique_ptr<Line> make_socket_line(int fd, const LineOptions& options) {
   return std::make_unique<FdLine>(remote_with_console(fd, options));
 }
 
+namespace {
+
+// Bytes as they come, at the speed the BBS left the port at; carrier is
+// read from the modem lines, so the port itself ignores them.
+void raw_port(int fd) {
+  termios t;
+  if (tcgetattr(fd, &t) != 0) return;
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  t.c_oflag &= ~OPOST;
+  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~(CSIZE | PARENB);
+  t.c_cflag |= CS8 | CREAD | CLOCAL;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &t);
+}
+
+}  // namespace
+
 std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOptions& options,
                                        std::string* error) {
   int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -300,21 +350,17 @@ std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOpti
     if (error) *error = std::strerror(errno);
     return nullptr;
   }
-  termios t;
-  if (tcgetattr(fd, &t) == 0) {
-    // Bytes as they come, at the speed the BBS left the port at; carrier is
-    // read from the modem lines, so the port itself ignores them.
-    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    t.c_cflag &= ~(CSIZE | PARENB);
-    t.c_cflag |= CS8 | CREAD | CLOCAL;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &t);
-  }
+  raw_port(fd);
   FdLineConfig c = remote_with_console(fd, options);
   c.own_remote = true;
+  c.serial = true;
+  c.options.telnet = false;
+  return std::make_unique<FdLine>(c);
+}
+
+std::unique_ptr<Line> make_serial_line_on(int fd, const LineOptions& options) {
+  raw_port(fd);
+  FdLineConfig c = remote_with_console(fd, options);
   c.serial = true;
   c.options.telnet = false;
   return std::make_unique<FdLine>(c);

@@ -16,6 +16,7 @@ struct FdLineConfig {
   int remote_out = -1;  // the caller's output
   int local_out = -1;   // the local screen; -1: none
   int local_in = -1;    // the local keyboard; -1: none
+  int log_out = -1;     // the sysop's own lines (--log); -1: the local screen
   bool mirrors = true;  // the local screen shows the caller's output
   bool serial = false;  // carrier is the device's DCD line
   bool own_remote = false;  // close the caller's descriptor at the end
@@ -48,6 +49,8 @@ class FdLine : public Line {
   void wait(int timeout_ms) override;
   bool mirrors_caller() const override { return config_.mirrors; }
   bool local_is_terminal() const override { return local_tty_; }
+  void sysop_write(std::string_view bytes) override;
+  bool sysop_apart() const override { return !config_.mirrors || config_.log_out >= 0; }
 
  private:
   struct Source {
@@ -69,10 +72,11 @@ class FdLine : public Line {
 
   FdLineConfig config_;
   Source remote_, keyboard_;
-  std::string remote_buffer_, local_buffer_;
+  std::string remote_buffer_, local_buffer_, log_buffer_;
   bool remote_socket_ = false;
   bool output_failed_ = false;
   bool local_failed_ = false;
+  bool log_failed_ = false;
   bool raw_done_ = false;
   bool local_tty_ = false;
   bool dcd_ = true;

@@ -44,11 +44,24 @@ class Line {
   virtual bool mirrors_caller() const { return true; }
   // Whether the local screen is a terminal (and not a log or a pipe).
   virtual bool local_is_terminal() const { return false; }
+
+  // --- the sysop's own lines (the exit report, the drop-file search) ---
+  // Text for the sysop alone: the sysop's log file when one was named
+  // (--log), otherwise the local screen.
+  virtual void sysop_write(std::string_view bytes) { local_write(bytes); }
+  // The sysop's lines do not appear where the copy of the caller's screen
+  // does (a stdio line's standard error, a --log file), so whatever the
+  // caller is shown must be told there too.
+  virtual bool sysop_apart() const { return !mirrors_caller(); }
 };
 
 struct LineOptions {
   bool utf8_remote = false;  // --utf8: the caller gets UTF-8 instead of CP437
   bool telnet = false;       // --telnet on a socket line
+  int log_fd = -1;           // --log: the open file the sysop's lines go to
+  // The program's whole local screen is the sysop's (the nightly run,
+  // planet motion): with a log, all of it goes there.
+  bool screen_to_log = false;
 };
 
 // How the caller is reached; chosen on the command line, or by the drop file
@@ -67,12 +80,16 @@ std::unique_ptr<Line> make_local_line(const LineOptions& options);
 // error and gets only what is meant for the sysop alone.
 std::unique_ptr<Line> make_stdio_line(const LineOptions& options);
 // The caller on an inherited, connected socket; the local screen is standard
-// output, the local keyboard standard input when it is a terminal.
+// output (none when standard output is that socket itself), the local
+// keyboard standard input when it is a terminal.
 std::unique_ptr<Line> make_socket_line(int fd, const LineOptions& options);
 // The caller on a serial device (carrier is its DCD line); null, with the
 // reason in *error, when the device cannot be opened.
 std::unique_ptr<Line> make_serial_line(const std::string& device, const LineOptions& options,
                                        std::string* error);
+// The caller on an inherited descriptor of a serial device (a drop file's
+// comm handle), its carrier the device's DCD line.
+std::unique_ptr<Line> make_serial_line_on(int fd, const LineOptions& options);
 
 // Puts a terminal standard input into raw mode and restores it on every
 // exit (normal, signal or exception). Safe to call more than once.

@@ -268,6 +268,35 @@ std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
 
 // --- text files ---
 
+namespace {
+
+// An exclusive lock of the whole file on fd's open description, waited for;
+// false (nothing held) on a file system that keeps no locks.
+bool lock_whole(int fd) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  while (::fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+    if (errno == EINTR) continue;
+    return false;
+  }
+  return true;
+}
+
+void write_all(int fd, std::string_view bytes, const std::string& name) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw RunTimeError(kWriteError, "write error on " + name);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
 TextFile::~TextFile() { release(); }
 
 void TextFile::release() {
@@ -331,14 +360,7 @@ TextFile TextFile::open_append(std::string_view name) { return open_with(name, O
 
 void TextFile::write(std::string_view bytes) {
   if (fd_ < 0) throw RunTimeError(kFileNotOpen, "file not open");
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw RunTimeError(kWriteError, "write error on " + name_);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  write_all(fd_, bytes, name_);
 }
 
 void TextFile::close() {
@@ -349,6 +371,103 @@ void TextFile::close() {
     replacing_.commit(fd);
   else
     ::close(fd);
+}
+
+bool create_holding(std::string_view name, std::string_view first) {
+  if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
+  const std::string path = resolve_path(name);
+  // Named as every temporary file is, so that one left by a program ended
+  // here is known for what it is at the next start.
+  const std::string temp = temp_path_for(path, static_cast<long>(::getpid()));
+  ::unlink(temp.c_str());  // our own process number: an earlier process's
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot create " + path);
+  try {
+    write_all(fd, first, temp);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  ::close(fd);
+  // A link fails when the name exists: then another program made it first.
+  const bool made = ::link(temp.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  ::unlink(temp.c_str());
+  if (!made && error != EEXIST) throw RunTimeError(error == EACCES ? kAccessDenied : kWriteError, "cannot create " + path);
+  return made;
+}
+
+void append_to_file(std::string_view name, std::string_view text) {
+  if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
+  for (;;) {
+    const std::string path = resolve_path(name);
+    own_copy_before_writing(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot open " + path);
+    const bool locked = lock_whole(fd);
+    struct stat st;
+    if (locked && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      // Deleted while this program waited for it: write to the new one.
+      ::close(fd);
+      continue;
+    }
+    try {
+      write_all(fd, text, path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);  // the lock goes with the descriptor
+    return;
+  }
+}
+
+void consume_front(std::string_view name, uint64_t bytes) {
+  if (names_no_file(name)) return;
+  const std::string path = resolve_path(name);
+  own_copy_before_writing(path);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  lock_whole(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) <= bytes) {
+    ::unlink(path.c_str());
+    ::close(fd);
+    return;
+  }
+  // What other programs appended meanwhile moves to the front.
+  std::string tail(static_cast<size_t>(static_cast<uint64_t>(st.st_size) - bytes), '\0');
+  size_t done = 0;
+  while (done < tail.size()) {
+    const ssize_t r = ::pread(fd, tail.data() + done, tail.size() - done, static_cast<off_t>(bytes + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += static_cast<size_t>(r);
+  }
+  tail.resize(done);
+  size_t written = 0;
+  while (written < tail.size()) {
+    const ssize_t w = ::pwrite(fd, tail.data() + written, tail.size() - written, static_cast<off_t>(written));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      ::close(fd);
+      throw RunTimeError(kWriteError, "write error on " + path);
+    }
+    written += static_cast<size_t>(w);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(tail.size())) != 0) {
+    ::close(fd);
+    throw RunTimeError(kWriteError, "write error on " + path);
+  }
+  ::close(fd);
+}
+
+std::optional<uint64_t> file_size(std::string_view name) {
+  if (names_no_file(name)) return std::nullopt;
+  struct stat st;
+  if (::stat(resolve_path(name).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
 }
 
 }  // namespace comkit

@@ -127,6 +127,24 @@ bool file_exists(std::string_view name);
 // Deletes the file if it exists; true when something was deleted.
 bool delete_file(std::string_view name);
 
+// Creates the file `name` holding `first` when it does not exist, in one
+// step: the file appears with those bytes or not at all, so that of several
+// programs creating it at the same moment one writes them, and nothing is
+// written into it before them. True when this call created it.
+bool create_holding(std::string_view name, std::string_view first);
+// Appends `text` in one write to the file `name` (created when missing)
+// under a lock of the whole file, into the file that bears the name then:
+// one taken away meanwhile by consume_front is made anew, so nothing is
+// written into a file already deleted.
+void append_to_file(std::string_view name, std::string_view text);
+// Takes the first `bytes` bytes of the file away, under the same lock: the
+// file is deleted when nothing was added behind them (they were all it
+// held), otherwise what was added stays, alone. For a file shown and then
+// done with while other programs may append to it.
+void consume_front(std::string_view name, uint64_t bytes);
+// The size of a file in bytes; nullopt when it does not exist.
+std::optional<uint64_t> file_size(std::string_view name);
+
 // Turns a DOS-style directory ("C:\QUICKBBS\FARSPAN\") into a Linux one: both
 // separators are accepted and a drive prefix X: names the directory in
 // FARSPAN_DRIVE_X (dropped when that is unset).
@@ -155,6 +173,7 @@ class TextFile {
   static TextFile open_append(std::string_view name);  // creates when missing
   bool is_open() const { return fd_ >= 0; }
   void write(std::string_view bytes);
+
   void write_line(std::string_view text) { write(text); write("\r\n"); }
   // Closes the file; a new file made by create() takes the old one's place
   // now (a failure to do so throws, leaving the old file).

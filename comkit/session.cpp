@@ -1,54 +1,20 @@
 #include "comkit/session.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace comkit {
 
-namespace {
-
-bool parse_fd(const std::string& text, int& fd) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  fd = std::atoi(text.c_str());
-  return true;
-}
-
-}  // namespace
-
-SessionArgs parse_session_args(int argc, const char* const* argv) {
-  SessionArgs out;
-  bool stdio = false, socket = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i] ? argv[i] : "";
-    if (a == "--stdio") {
-      stdio = true;
-    } else if (a == "--telnet") {
-      out.options.line.telnet = true;
-    } else if (a == "--utf8") {
-      out.options.line.utf8_remote = true;
-    } else if (a == "--socket" || a.rfind("--socket=", 0) == 0) {
-      std::string value;
-      if (a == "--socket") {
-        if (i + 1 < argc && argv[i + 1]) value = argv[++i];
-      } else {
-        value = a.substr(9);
-      }
-      socket = true;
-      if (!parse_fd(value, out.options.socket_fd) && out.error.empty())
-        out.error = "--socket needs the number of a connected socket, not \"" + value + "\"";
-    } else {
-      out.rest.push_back(a);
-    }
-  }
-  if (stdio && socket && out.error.empty()) out.error = "--stdio and --socket cannot be used together";
-  if (out.options.line.telnet && !socket && out.error.empty())
-    out.error = "--telnet applies to a --socket line only";
-  out.options.kind = socket ? LineKind::Socket : stdio ? LineKind::Stdio : LineKind::Local;
-  return out;
+std::string handle_problem(int fd, LineKind kind) {
+  struct stat st;
+  if (fd < 0 || fcntl(fd, F_GETFD) < 0 || fstat(fd, &st) != 0) return "is not open";
+  if (kind == LineKind::Socket && !S_ISSOCK(st.st_mode)) return "is not a socket";
+  if (kind == LineKind::Serial && !isatty(fd)) return "is not a serial device";
+  return {};
 }
 
 void start_session(Comkit& ck, const SessionOptions& options, bool raw_keyboard) {
@@ -60,10 +26,10 @@ void start_session(Comkit& ck, const SessionOptions& options, bool raw_keyboard)
       ck.line = make_stdio_line(options.line);
       break;
     case LineKind::Socket:
-      if (options.socket_fd < 0 || fcntl(options.socket_fd, F_GETFD) < 0) {
+      if (const std::string problem = handle_problem(options.socket_fd, LineKind::Socket); !problem.empty()) {
         ck.line = make_local_line(options.line);
-        LOCALWRITELN(ck, "Descriptor " + std::to_string(options.socket_fd) +
-                             " given with --socket is not open! Aborting...");
+        LOCALWRITELN(ck, "Descriptor " + std::to_string(options.socket_fd) + " given with --socket " + problem +
+                             "! Aborting...");
         throw ProgramExit{kCarrierLost};
       }
       ck.line = make_socket_line(options.socket_fd, options.line);
@@ -83,6 +49,30 @@ std::string serial_device(int portnum) {
   return "/dev/ttyS" + std::to_string(portnum);
 }
 
+namespace {
+
+// The drop file's comm handle as the caller's line.
+void take_handle(Comkit& ck) {
+  const DropComm& comm = ck.DROPCOMM;
+  const LineKind kind = comm.type == DropComm::Socket ? LineKind::Socket : LineKind::Serial;
+  if (const std::string problem = handle_problem(comm.handle, kind); !problem.empty()) {
+    LOCALWRITELN(ck, "Handle " + std::to_string(comm.handle) + " of the drop file's comm type " +
+                         std::to_string(static_cast<int>(comm.type)) + " " + problem + "! Aborting...");
+    throw ProgramExit{kCarrierLost};
+  }
+  ck.line->flush();
+  if (kind == LineKind::Socket) {
+    ck.line = make_socket_line(comm.handle, ck.session.line);
+  } else {
+    ck.line = make_serial_line_on(comm.handle, ck.session.line);
+  }
+  ck.session.kind = kind;
+  ck.session.socket_fd = comm.handle;
+  ck.LOCAL = false;
+}
+
+}  // namespace
+
 void settle_session(Comkit& ck) {
   switch (ck.session.kind) {
     case LineKind::Stdio:
@@ -93,6 +83,10 @@ void settle_session(Comkit& ck) {
       return;  // already open
     case LineKind::Local:
       break;
+  }
+  if (ck.DROPCOMM.type == DropComm::Socket || ck.DROPCOMM.type == DropComm::Serial) {
+    take_handle(ck);
+    return;
   }
   if (ck.LOCAL) return;
   std::string device = serial_device(ck.PORTNUM);

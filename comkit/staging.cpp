@@ -3,18 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <set>
-#include <thread>
 
 #include "comkit/atomic_file.h"
-#include "comkit/line.h"
 #include "comkit/platform.h"
 
 namespace comkit {
@@ -225,60 +221,20 @@ void remove_stray_temps(std::vector<std::string>& notes) {
 
 }  // namespace
 
-// --- the game's lock ---
-
-GameLock::GameLock() { fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
-
-GameLock::~GameLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-}
-
-bool GameLock::try_hold(int wait_ms) {
-  if (held_) return true;
-  if (fd_ < 0) fail("cannot open the game directory");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
-  for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return held_ = true;
-    if (errno != EWOULDBLOCK && errno != EINTR) fail("cannot lock the game directory");
-    if (hangup_requested()) throw ProgramExit{kCarrierLost};
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-void GameLock::hold() {
-  while (!try_hold(1000)) {
-  }
-}
-
-void GameLock::release() {
-  if (held_ && fd_ >= 0) ::flock(fd_, LOCK_UN);
-  held_ = false;
-}
-
-Settled settle_pending(GameLock& lock, int wait_ms, std::vector<std::string>& notes) {
+Settled settle_pending(bool game_held, std::vector<std::string>& notes) {
   struct stat st;
-  if (::fstatat(AT_FDCWD, std::string(kStagingDir).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    const bool took = !lock.held();
-    if (took && !lock.try_hold(wait_ms)) return Settled::Busy;
-    try {
-      // Looked at again under the lock: the program that held it may have
-      // finished meanwhile.
-      if (::fstatat(AT_FDCWD, std::string(kStagingDir).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        settle_staging(notes);
-    } catch (...) {
-      if (took) lock.release();
-      throw;
-    }
-    if (took) lock.release();
-  }
+  const bool staged = ::fstatat(AT_FDCWD, std::string(kStagingDir).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   remove_stray_temps(notes);
+  if (!staged) return Settled::Clean;
+  if (!game_held) return Settled::Busy;
+  settle_staging(notes);
   return Settled::Clean;
 }
 
 // --- a staged run ---
 
-StagedRun::StagedRun(std::string_view program) : program_(program) {
+StagedRun::StagedRun(std::string_view program, std::vector<std::string> in_place)
+    : program_(program), in_place_(std::move(in_place)) {
   game_fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (game_fd_ < 0) fail("cannot open the game directory");
   const std::string stage(kStagingDir);
@@ -328,6 +284,12 @@ StagedRun::StagedRun(std::string_view program) : program_(program) {
   }
 }
 
+bool StagedRun::kept_in_place(const std::string& name) const {
+  for (const std::string& kept : in_place_)
+    if (::strcasecmp(kept.c_str(), name.c_str()) == 0) return true;
+  return false;
+}
+
 StagedRun::~StagedRun() {
   discard();
   if (game_fd_ >= 0) ::close(game_fd_);
@@ -371,13 +333,13 @@ void StagedRun::commit() {
     for (const std::string& name : present) {
       struct stat st;
       const bool file = ::fstatat(work_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-      if (!file || temp_owner(name) || unchanged(game_fd_, work_fd, name))
+      if (!file || temp_owner(name) || kept_in_place(name) || unchanged(game_fd_, work_fd, name))
         remove_tree_at(work_fd, name);
       else
         changed.push_back(name);
     }
     for (const std::string& name : staged_)
-      if (!there.count(name)) gone.push_back(name);
+      if (!there.count(name) && !kept_in_place(name)) gone.push_back(name);
     for (const std::string& name : changed) {
       struct stat st;
       if (::fstatat(game_fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {

@@ -22,7 +22,7 @@
 // (settle_pending): a <program>.OK is completed (step 3 once more, harmless
 // where it was already done), anything else under FARSPAN.NEW is discarded,
 // and the temporary files of programs that no longer run are removed. Both
-// run while the program holds the game directory's lock (GameLock).
+// run while the program has the whole game to itself (globals/lock.h).
 #pragma once
 
 #include <string>
@@ -33,44 +33,24 @@ namespace comkit {
 
 inline constexpr std::string_view kStagingDir = "FARSPAN.NEW";
 
-// The whole game held by one program: an exclusive kernel lock on the game
-// directory itself, which ends with the process, however it ends.
-class GameLock {
- public:
-  GameLock();  // on the current directory
-  ~GameLock();
-  GameLock(const GameLock&) = delete;
-  GameLock& operator=(const GameLock&) = delete;
-
-  // Takes the lock, waiting at most wait_ms (0: only if free now); false
-  // when another program still holds it.
-  bool try_hold(int wait_ms);
-  // Takes the lock, waiting for as long as another program holds it. A
-  // hang-up while waiting ends the program (carrier lost).
-  void hold();
-  void release();
-  bool held() const { return held_; }
-
- private:
-  int fd_ = -1;
-  bool held_ = false;
-};
-
 enum class Settled { Clean, Busy };
 
 // At a program's start: completes a run that had reached its commit point,
 // discards one that had not, and removes temporary files left by programs
-// that no longer run, adding a line to `notes` for each thing done. Without
-// `lock` held it is taken for the time this takes (waiting at most wait_ms):
-// Busy, with nothing done, when another program holds the game and a staged
-// run is there, which that program is then working on.
-Settled settle_pending(GameLock& lock, int wait_ms, std::vector<std::string>& notes);
+// that no longer run, adding a line to `notes` for each thing done. A staged
+// run is settled only by a program that has the whole game to itself
+// (`game_held`): without it, Busy, and only the temporary files are seen to.
+Settled settle_pending(bool game_held, std::vector<std::string>& notes);
 
-// A run staged in FARSPAN.NEW/<program>. The caller holds the GameLock and
-// has settled what was pending; the current directory is the game directory.
+// A run staged in FARSPAN.NEW/<program>. The caller has the whole game to
+// itself and has settled what was pending; the current directory is the
+// game directory.
 class StagedRun {
  public:
-  explicit StagedRun(std::string_view program);
+  // `in_place`: files the run may use but never changes in the game (the
+  // lock files every program locks): seen in the view, never switched in or
+  // deleted.
+  explicit StagedRun(std::string_view program, std::vector<std::string> in_place = {});
   // Discards the run unless it was committed.
   ~StagedRun();
   StagedRun(const StagedRun&) = delete;
@@ -89,7 +69,10 @@ class StagedRun {
   int deleted() const { return deleted_; }
 
  private:
+  bool kept_in_place(const std::string& name) const;
+
   std::string program_;
+  std::vector<std::string> in_place_;
   int game_fd_ = -1;                 // the game directory
   std::vector<std::string> staged_;  // game files linked into the staged view
   bool active_ = false;

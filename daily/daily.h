@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comkit/command_line.h"
 #include "comkit/ending.h"
 #include "globals/context.h"
 
@@ -42,6 +43,10 @@ struct DailyContext : globals::Context {
   bool GAMEWON = false;
 
   // The local screen: the progress line being shown and its spinner.
+  // Quiet (--quiet): nothing but the reports of what went wrong. Spinners
+  // turn only on a terminal: in a log or a scheduler's mail each would be a
+  // string of backspaces.
+  bool quiet = false;
   std::string progress_text;  // the line so far, marker included
   bool mid_line = false;      // a progress line waits for its end
   bool spun = false;          // a spinner character stands at the line's end
@@ -58,9 +63,11 @@ struct DailyContext : globals::Context {
 // The program's exit handler: reports a run-time error on the local screen,
 // closes the files and gives the exit code.
 int exit_report(DailyContext& ctx, const comkit::Ending& ending);
-// The program: the run in the program shell (comkit/shell.h) with its exit
-// handler.
-int main_program(DailyContext& ctx);
+// The program: the whole game taken (globals::require_whole_game: callers
+// still in after --wait SECONDS end it with globals::kGameInUse, nothing
+// changed), then the run in the program shell (comkit/shell.h) with its
+// exit handler, as the command line says (--quiet, --log).
+int main_program(DailyContext& ctx, const comkit::CommandLine& cl = {});
 // Closes the data files on every way out.
 void close_files(DailyContext& ctx);
 

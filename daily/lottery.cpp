@@ -70,14 +70,18 @@ void DAILYLOTTERY(DailyContext& ctx) {
   }
 
   if (win > 0) {
-    comkit::SDISPLAY(ctx, 0, 15, 0, std::to_string(win) + "    WINNING TICKETS WERE FOUND!");
-    comkit::CRLF(ctx);
+    if (!ctx.quiet) {
+      comkit::SDISPLAY(ctx, 0, 15, 0, std::to_string(win) + "    WINNING TICKETS WERE FOUND!");
+      comkit::CRLF(ctx);
+    }
     GIVEWINNINGS(ctx, lottery, win);
     utility::CLOSELOTTERY(lottery);
     comkit::delete_file(globals::kLotteryFile.name);
     utility::LOGIT(ctx, "");
-    // Back up to the progress line, so that DONE! stands over the spinner.
-    comkit::SDISPLAY(ctx, 0, 15, 0, "\x1b[A\r" + ctx.progress_text);
+    // Back up to the progress line, so that DONE! stands over the spinner;
+    // what is not a terminal gets the progress line again below.
+    if (!ctx.quiet)
+      comkit::SDISPLAY(ctx, 0, 15, 0, (ctx.line->local_is_terminal() ? "\x1b[A\r" : "") + ctx.progress_text);
     ctx.spun = false;
     done(ctx);
     return;

@@ -7,6 +7,7 @@
 #include "comkit/platform.h"
 #include "comkit/shell.h"
 #include "daily/daily.h"
+#include "globals/nodes.h"
 #include "utility/files.h"
 #include "utility/maintenance.h"
 
@@ -45,11 +46,19 @@ int exit_report(DailyContext& ctx, const comkit::Ending& ending) {
   return comkit::exit_code_of(ending);
 }
 
-int main_program(DailyContext& ctx) {
+int main_program(DailyContext& ctx, const comkit::CommandLine& cl) {
   comkit::ShellOptions shell;
+  shell.session = cl.session;
   shell.raw_keyboard = false;  // the run reads no keys
+  ctx.quiet = cl.quiet;
+  if (cl.wait_seconds) ctx.wait_seconds = *cl.wait_seconds;
   return comkit::run_program(
-      ctx, shell, [&] { run_daily(ctx); }, [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
+      ctx, shell,
+      [&] {
+        globals::require_whole_game(ctx);
+        run_daily(ctx);
+      },
+      [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
 }
 
 void close_files(DailyContext& ctx) {

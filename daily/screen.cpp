@@ -18,6 +18,7 @@ void out(DailyContext& ctx, std::string_view text) { comkit::SDISPLAY(ctx, 0, 15
 }  // namespace
 
 void progress(DailyContext& ctx, std::string_view text) {
+  if (ctx.quiet) return;
   if (ctx.mid_line) comkit::CRLF(ctx);
   ctx.progress_text = std::string(kMarker) + std::string(text);
   out(ctx, ctx.progress_text);
@@ -27,7 +28,7 @@ void progress(DailyContext& ctx, std::string_view text) {
 }
 
 void spin(DailyContext& ctx) {
-  if (!ctx.mid_line) return;
+  if (!ctx.mid_line || !ctx.line->local_is_terminal()) return;
   // The cursor stands right after the spinner character: step back onto it.
   if (ctx.spun) out(ctx, "\b");
   out(ctx, kSpinner.substr(static_cast<size_t>(ctx.spin_index), 1));
@@ -36,6 +37,7 @@ void spin(DailyContext& ctx) {
 }
 
 void done(DailyContext& ctx, std::string_view text) {
+  if (ctx.quiet) return;
   if (ctx.mid_line && ctx.spun) out(ctx, "\b");
   comkit::DISPLAY(ctx, 0, 15, 0, text);
   ctx.mid_line = false;
@@ -43,6 +45,7 @@ void done(DailyContext& ctx, std::string_view text) {
 }
 
 void say(DailyContext& ctx, std::string_view text) {
+  if (ctx.quiet) return;
   if (ctx.mid_line) {
     comkit::CRLF(ctx);
     ctx.mid_line = false;

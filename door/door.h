@@ -29,6 +29,15 @@ struct DoorContext : globals::Context {
   // --- the call ---
   bool FILEOPEN = false;   // PLAYERS.DAT and PLANET.DAT open: the exit handler closes them
   bool USERSYSOP = false;  // the caller has the sysop's rights
+  // From the command line: the drop file, or the directory holding it,
+  // named with -D (empty: the search in DATAPATH), and the node named with
+  // -N (0: none named).
+  std::string dropfile_option;
+  int node_option = 0;
+  // The drop file the caller was read from, and whether it is a DORINFO
+  // file (the RBBS graphics rule reads it again).
+  std::string dropfile_read;
+  bool dropfile_is_dorinfo = true;
 
   // --- sector play and arrival events ---
   bool NOPIRATE = false;   // a pirate attack already happened this call

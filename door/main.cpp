@@ -1,16 +1,11 @@
 // farspan: the game door, started by the BBS once per caller in the game
-// directory. Only the line options are read from the command line.
-#include <cstdio>
-
-#include "comkit/session.h"
+// directory.
+#include "comkit/command_line.h"
 #include "door/call/call.h"
 
 int main(int argc, char** argv) {
-  auto parsed = comkit::parse_session_args(argc, argv);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "farspan: %s\n", parsed.error.c_str());
-    return door::kCarrierLost;
-  }
+  comkit::CommandLine cl = comkit::parse_command_line(comkit::Program::Door, argc, argv);
+  if (const auto code = comkit::answer_command_line(cl)) return *code;
   door::DoorContext ctx(comkit::Hooks::from_environment());
-  return door::call::RUNDOOR(ctx, parsed.options);
+  return door::call::RUNDOOR(ctx, cl);
 }

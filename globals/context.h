@@ -10,6 +10,7 @@
 
 #include "comkit/comkit.h"
 #include "globals/data_files.h"
+#include "globals/lock.h"
 #include "globals/recfile.h"
 #include "globals/records.h"
 #include "globals/tables.h"
@@ -65,6 +66,16 @@ struct Context : comkit::Comkit {
 
   // The sysop log, open from OPENSYSOP to the end of the call.
   comkit::TextFile SYSOPFILE;
+
+  // Sharing the game with other nodes (globals/lock.h, globals/nodes.h):
+  // this program's locks, and the captain this call plays with his record
+  // as the call last read or wrote it.
+  NodeLocks node_locks;
+  int wait_seconds = kDefaultWaitSeconds;  // --wait: maintenance waits this long for calls to end
+  struct OwnCaptain {
+    int n = -1;  // none: every captain record is written as it stands
+    PLAYREC base;
+  } own;
 };
 
 // Opens `file` as it is (reading and writing) for a program that cannot do
@@ -117,6 +128,9 @@ void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n);
 // a change of owner or race updates it itself). Returns whether the change
 // was written. Every change meant for the file belongs inside `change`: `rec`
 // is refreshed from the file, so what was changed in it beforehand is lost.
+// The record stays locked against every other program while `change` runs:
+// it must neither wait for keys nor pause (both are refused), and may
+// change another shared record only in the order planet, then captain.
 bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool(PLANETREC&)>& change);
 bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change);
 

@@ -18,5 +18,8 @@ inline constexpr DataFile<CONFIGREC> kConfigFile{"FARSPAN.CFG"};
 inline constexpr DataFile<DFLTREC> kDefaultsFile{"FARSPAN.DEF"};
 inline constexpr DataFile<TREC> kTeamFile{"TEAM.DAT"};
 inline constexpr DataFile<LOTOREC> kLotteryFile{"LOTTERY.DAT"};
+inline constexpr DataFile<HEADREC> kMessageHeaderFile{"MSGHDR.DAT"};
+inline constexpr DataFile<MSGTOREC> kMessageIndexFile{"MSGINDEX.DAT"};
+inline constexpr DataFile<TEXTREC> kMessageTextFile{"MSGTEXT.DAT"};
 
 }  // namespace globals

@@ -22,8 +22,7 @@ void INITDEBRIS(Context& ctx) {
 void append_debris(Context& ctx, const SPACEJUNK& junk) {
   RecordFile<SPACEJUNK> f;
   f.create(kDebrisFile);
-  size_t n = f.count();
-  f.write(n, junk);
+  const size_t n = f.append(junk);
   // The new patch is found from the next call on: its index entry stays off.
   if (n < kDebrisSlots) {
     ctx.DINDEX[n].ACTIVE = false;
@@ -34,9 +33,12 @@ void append_debris(Context& ctx, const SPACEJUNK& junk) {
 void deactivate_debris(Context& ctx, int n) {
   if (n < 0) return;
   RecordFile<SPACEJUNK> f;
-  if (f.open(kDebrisFile) && f.read(static_cast<size_t>(n), ctx.DEBRISDATA)) {
-    ctx.DEBRISDATA.ACTIVE = false;
-    f.write(static_cast<size_t>(n), ctx.DEBRISDATA);
+  if (f.open(kDebrisFile)) {
+    auto held = f.lock(static_cast<size_t>(n));
+    if (f.read(static_cast<size_t>(n), ctx.DEBRISDATA)) {
+      ctx.DEBRISDATA.ACTIVE = false;
+      f.write(static_cast<size_t>(n), ctx.DEBRISDATA);
+    }
   }
   if (n < kDebrisSlots) ctx.DINDEX[static_cast<size_t>(n)].ACTIVE = false;
 }

@@ -18,12 +18,13 @@ void INITMINES(Context& ctx) {
 bool add_mine(Context& ctx, uint16_t x, uint16_t y) {
   RecordFile<MINES> f;
   f.create(kMinesFile);
-  size_t n = f.count();
-  if (n >= kMineSlots || ctx.MINECNT >= kMineSlots) return false;
-  MINES m{x, y, true};
-  f.write(n, m);
-  ctx.MINEDATA[n] = m;
-  ctx.MINECNT = static_cast<uint16_t>(n + 1);
+  if (ctx.MINECNT >= kMineSlots) return false;
+  const MINES m{x, y, true};
+  // Counted and written at once: another node may lay a mine this instant.
+  const std::optional<size_t> at = f.append_below(m, kMineSlots);
+  if (!at) return false;
+  ctx.MINEDATA[*at] = m;
+  ctx.MINECNT = static_cast<uint16_t>(*at + 1);
   return true;
 }
 
@@ -31,8 +32,16 @@ void deactivate_mine(Context& ctx, int n) {
   if (n < 0 || n >= kMineSlots) return;
   ctx.MINEDATA[static_cast<size_t>(n)].ACTIVE = false;
   RecordFile<MINES> f;
-  if (f.open(kMinesFile) && static_cast<size_t>(n) < f.count())
-    f.write(static_cast<size_t>(n), ctx.MINEDATA[static_cast<size_t>(n)]);
+  if (f.open(kMinesFile) && static_cast<size_t>(n) < f.count()) {
+    // Only the flag is this call's to change: the place stays as the file
+    // has it.
+    auto held = f.lock(static_cast<size_t>(n));
+    MINES now;
+    if (f.read(static_cast<size_t>(n), now)) {
+      now.ACTIVE = false;
+      f.write(static_cast<size_t>(n), now);
+    }
+  }
 }
 
 }  // namespace globals

@@ -2,6 +2,8 @@
 // planet record.
 #include "globals/context.h"
 
+#include "globals/nodes.h"
+
 #include <string>
 #include <vector>
 
@@ -31,14 +33,18 @@ void GETPLANETINFO(Context& ctx, uint16_t n) {
 
 void UPDATEPLANET(Context& ctx, const PLANETREC& rec, int n) {
   if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
+  auto held = ctx.PLANETFILE.lock(static_cast<size_t>(n));
   ctx.PLANETFILE.write(static_cast<size_t>(n), rec);
 }
 
 bool modify_planet(Context& ctx, int n, PLANETREC& rec, const std::function<bool(PLANETREC&)>& change) {
   if (n < 0 || n > MAXPLANET) throw comkit::RunTimeError(comkit::kRangeError, "planet record " + std::to_string(n) + " out of range");
-  if (!ctx.PLANETFILE.read(static_cast<size_t>(n), rec)) throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
+  const auto at = static_cast<size_t>(n);
+  auto held = ctx.PLANETFILE.lock(at);
+  HoldingLock counted(ctx);
+  if (!ctx.PLANETFILE.read(at, rec)) throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
   const bool changed = change(rec);
-  if (changed) UPDATEPLANET(ctx, rec, n);
+  if (changed) ctx.PLANETFILE.write(at, rec);
   return changed;
 }
 

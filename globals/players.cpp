@@ -2,10 +2,32 @@
 // captain record.
 #include "globals/context.h"
 
+#include "globals/nodes.h"
+
 #include <string>
 #include <vector>
 
 namespace globals {
+
+namespace {
+
+void check_captain_number(const Context& ctx, int n) {
+  if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
+    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
+}
+
+// What a write refreshes in the captain's summary; the turns, the date of
+// the last call and the team keep their start-up values.
+void refresh_summary(Context& ctx, int n, const PLAYREC& rec) {
+  MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(n)];
+  m.PNAME = rec.NAME;
+  m.PALIAS = rec.ALIAS;
+  m.PXLOC = rec.XLOC;
+  m.PYLOC = rec.YLOC;
+  m.PDEAD = rec.DEAD;
+}
+
+}  // namespace
 
 void INITPLAYERS(Context& ctx) {
   announce_loading(ctx, "players.dat");
@@ -36,15 +58,9 @@ void INITCURRENT(Context& ctx, uint8_t n) {
 }
 
 void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n) {
-  if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
-    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
-  ctx.PLAYERS.write(static_cast<size_t>(n), rec);
-  MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(n)];
-  m.PNAME = rec.NAME;
-  m.PALIAS = rec.ALIAS;
-  m.PXLOC = rec.XLOC;
-  m.PYLOC = rec.YLOC;
-  m.PDEAD = rec.DEAD;
+  check_captain_number(ctx, n);
+  // The own captain merges what other nodes changed meanwhile.
+  refresh_summary(ctx, n, write_captain(ctx, rec, n));
 }
 
 void FPLAYER2(Context& ctx, uint8_t n) {
@@ -52,11 +68,21 @@ void FPLAYER2(Context& ctx, uint8_t n) {
 }
 
 bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(PLAYREC&)>& change) {
-  if (n < 0 || n >= static_cast<int>(ctx.PLAYERDATA.size()))
-    throw comkit::RunTimeError(comkit::kRangeError, "captain record " + std::to_string(n) + " out of range");
-  if (!ctx.PLAYERS.read(static_cast<size_t>(n), rec)) rec = blank_player();
-  const bool changed = change(rec);
-  if (changed) UPDATEPLAYER(ctx, rec, n);
+  check_captain_number(ctx, n);
+  const auto at = static_cast<size_t>(n);
+  bool changed;
+  {
+    auto held = ctx.PLAYERS.lock(at);
+    HoldingLock counted(ctx);
+    if (!ctx.PLAYERS.read(at, rec)) rec = blank_player();
+    if (n == ctx.own.n) take_in_other_changes(ctx, rec);
+    changed = change(rec);
+    if (changed) ctx.PLAYERS.write(at, rec);
+    // Changed by this very call, the own record is what the call wrote, as
+    // UPDATEPLAYER from another buffer makes it.
+    if (changed && n == ctx.own.n) ctx.own.base = rec;
+  }
+  if (changed) refresh_summary(ctx, n, rec);
   return changed;
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "comkit/platform.h"
+#include "globals/lock.h"
 
 namespace globals {
 
@@ -161,6 +162,28 @@ void RecordStore::write_raw(size_t n, const uint8_t* buf) {
     w = ::pwrite(fd_, buf, size_, offset);
   } while (w < 0 && errno == EINTR);
   if (w != static_cast<ssize_t>(size_)) throw comkit::RunTimeError(comkit::kWriteError, "write error on " + path_);
+}
+
+std::optional<size_t> RecordStore::append_raw(const uint8_t* buf, size_t limit) {
+  if (fd_ < 0) throw comkit::RunTimeError(comkit::kFileNotOpen, "file not open: " + path_);
+  ScopedLock whole(fd_, 0, 0, path_);
+  const size_t n = count();
+  if (n >= limit) return std::nullopt;
+  write_raw(n, buf);
+  return n;
+}
+
+void RecordStore::lock_record(size_t n) {
+  if (fd_ < 0) throw comkit::RunTimeError(comkit::kFileNotOpen, "file not open: " + path_);
+  const auto start = static_cast<off_t>(n * size_);
+  const LockState s = lock_within(fd_, start, static_cast<off_t>(size_), true, kRecordLockLimit);
+  if (s == LockState::Busy)
+    throw comkit::RunTimeError(comkit::kOtherFailure,
+                               "record " + std::to_string(n) + " of " + path_ + " stayed locked by another program");
+}
+
+void RecordStore::unlock_record(size_t n) {
+  if (fd_ >= 0) unlock(fd_, static_cast<off_t>(n * size_), static_cast<off_t>(size_));
 }
 
 }  // namespace globals

@@ -14,9 +14,12 @@
 //   lottery.append(ticket);
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,15 @@ class RecordStore {
   size_t count() const;
   bool read_raw(size_t n, uint8_t* buf) const;
   void write_raw(size_t n, const uint8_t* buf);
+  // Writes a record after the last whole one, counted and written under a
+  // lock of the whole file, so that programs appending at the same moment
+  // never write over each other's records. Nothing is written when the file
+  // already holds `limit` records. Returns the new record's number.
+  std::optional<size_t> append_raw(const uint8_t* buf, size_t limit);
+  // Record n's byte range locked against every other open description of
+  // the file (other programs, other contexts), waiting for it briefly.
+  void lock_record(size_t n);
+  void unlock_record(size_t n);
   // Records first .. first + count - 1 (fewer when the file ends sooner), in
   // one read; a partial last record is left out.
   std::vector<uint8_t> read_span(size_t first, size_t count) const;
@@ -120,11 +132,36 @@ class RecordFile {
     const auto buf = encode_record(rec);
     store_.write_raw(n, buf.data());
   }
-  void append(const R& rec) { write(count(), rec); }
+  // Appends a record after the last whole one (see RecordStore::append_raw);
+  // returns its number.
+  size_t append(const R& rec) { return *append_below(rec, std::numeric_limits<size_t>::max()); }
+  // The same while the file holds fewer than `limit` records; nullopt (and
+  // nothing written) once it holds them.
+  std::optional<size_t> append_below(const R& rec, size_t limit) {
+    const auto buf = encode_record(rec);
+    return store_.append_raw(buf.data(), limit);
+  }
+  // Record n locked for the life of the returned guard:
+  //   auto held = file.lock(n);  file.read(n, rec); ...; file.write(n, rec);
+  class RecordLock {
+   public:
+    RecordLock(RecordStore& store, size_t n) : store_(store), n_(n) { store_.lock_record(n_); }
+    ~RecordLock() { store_.unlock_record(n_); }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+   private:
+    RecordStore& store_;
+    size_t n_;
+  };
+  [[nodiscard]] RecordLock lock(size_t n) { return RecordLock(store_, n); }
   // The whole records of the file, at most `limit` of them from record 0,
   // in one read.
-  std::vector<R> read_all(size_t limit = std::numeric_limits<size_t>::max()) const {
-    const std::vector<uint8_t> bytes = store_.read_span(0, limit);
+  std::vector<R> read_all(size_t limit = std::numeric_limits<size_t>::max()) const { return read_range(0, limit); }
+  // Records first .. first + limit - 1 (fewer when the file ends sooner), in
+  // one read.
+  std::vector<R> read_range(size_t first, size_t limit) const {
+    const std::vector<uint8_t> bytes = store_.read_span(first, limit);
     std::vector<R> out;
     out.reserve(bytes.size() / R::kSize);
     for (size_t off = 0; off + R::kSize <= bytes.size(); off += R::kSize)

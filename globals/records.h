@@ -218,6 +218,56 @@ struct LOTOREC {
 };
 static_assert(record_size<LOTOREC>() == LOTOREC::kSize);
 
+// The message base: a header (157 bytes, MSGHDR.DAT), an index entry (35
+// bytes, MSGINDEX.DAT) per message, the n-th of each belonging to message n,
+// and the text lines (79 bytes, MSGTEXT.DAT), a message's lines one after
+// another.
+struct HEADREC {
+  static constexpr size_t kSize = 157;
+  // The three date fields hold year, month and day in this order, whatever
+  // their names say.
+  uint16_t MONTHSENT = 0;
+  uint16_t DAYSENT = 0;
+  uint16_t YEARSENT = 0;
+  uint8_t BASENUM = 0;  // 0 private E-MAIL, 1 public messages
+  PString<30> WHOTO;
+  PString<30> WHOFROM;
+  PString<78> SUBJECT;
+  bool RECEIVED = false;  // the recipient has read it
+  int32_t FIRSTREC = 0;   // first text line's record in MSGTEXT.DAT
+  int32_t LASTREC = 0;    // number of text lines
+
+  template <class V>
+  constexpr void fields(V& v) {
+    v(MONTHSENT), v(DAYSENT), v(YEARSENT), v(BASENUM), v(WHOTO), v(WHOFROM), v(SUBJECT), v(RECEIVED),
+        v(FIRSTREC), v(LASTREC);
+  }
+};
+static_assert(record_size<HEADREC>() == HEADREC::kSize);
+
+struct MSGTOREC {
+  static constexpr size_t kSize = 35;
+  PString<30> WHOTO;   // the recipient, as in the header
+  int32_t HEADREC = 0;  // the header's record in MSGHDR.DAT
+
+  template <class V>
+  constexpr void fields(V& v) {
+    v(WHOTO), v(HEADREC);
+  }
+};
+static_assert(record_size<MSGTOREC>() == MSGTOREC::kSize);
+
+struct TEXTREC {
+  static constexpr size_t kSize = 79;
+  PString<78> LINE;
+
+  template <class V>
+  constexpr void fields(V& v) {
+    v(LINE);
+  }
+};
+static_assert(record_size<TEXTREC>() == TEXTREC::kSize);
+
 // In-memory summaries (no file layout).
 struct MEMPLR {
   PString<35> PNAME;

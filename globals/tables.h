@@ -44,12 +44,13 @@ inline constexpr std::array<std::string_view, 11> SPECLIST = {
     "                    ", "                    ", "                    ", "                    ",
     "                    ", "                    ", "                    "};
 
-// Indexed by debris item 1..18 (entry 0 unused); padded to 15 characters.
+// Indexed by debris item 1..18 (entry 0 unused); items 1..17 are padded to 15
+// characters, crystalis (18) is named without padding.
 inline constexpr std::array<std::string_view, 19> DEBRISLIST = {
     "               ", "FREIGHTERS     ", "TRANSPORTS     ", "COLONISTS      ", "SPACE MARINES  ",
     "ORE            ", "ENERGY         ", "FOOD STUFFS    ", "AGRICOMPS      ", "COMPUTRONICS   ",
     "MATRONICS      ", "WEAPONS        ", "DRUGS          ", "SLAVES         ", "ENTERTAINMENT  ",
-    "CRYONICS       ", "MEDICINES      ", "ALIEN ARTIFACTS", "CRYSTALIS      "};
+    "CRYONICS       ", "MEDICINES      ", "ALIEN ARTIFACTS", "CRYSTALIS"};
 
 // Base price of one unit of each commodity 0..13, from which the planets'
 // prices are made (at the reset and every night).

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "comkit/ending.h"
+#include "comkit/session.h"
 #include "comkit/shell.h"
+#include "globals/nodes.h"
 #include "utility/maintenance.h"
 
 namespace revolve {
@@ -30,8 +32,17 @@ std::string width(long value, int columns) {
   return s;
 }
 
+bool on_terminal(RevolveContext& ctx) { return !ctx.quiet && ctx.line->local_is_terminal(); }
+
+// The screen cleared, on a terminal only: elsewhere it would leave a stray
+// form feed or escape sequence.
+void clear_screen(RevolveContext& ctx) {
+  if (on_terminal(ctx)) comkit::CLEARSCREEN(ctx);
+}
+
 void spinner(RevolveContext& ctx, int p) {
   static constexpr char kSpin[] = "\\|/-";
+  if (!on_terminal(ctx)) return;
   CURSORPOS(ctx, kSpinRow, kSpinColumn);
   SDISPLAY(ctx, 0, kWhite, 0, std::string(1, kSpin[ctx.SPIN % 4]) + " (" + width(p, 2) + ")");
   ctx.SPIN = (ctx.SPIN + 1) % 4;
@@ -65,8 +76,8 @@ void MALACHI_HOME(RevolveContext& ctx) {
   players.read(0, system);
   system.XLOC = static_cast<uint16_t>(hx);
   system.YLOC = static_cast<uint16_t>(hy);
-  comkit::CRLF(ctx);
-  if (ctx.REPORT) {
+  if (!ctx.quiet) comkit::CRLF(ctx);
+  if (ctx.REPORT && !ctx.quiet) {
     const PLANETREC& rogue = planet(ctx, kRogue);
     DISPLAY(ctx, 0, kCyan, 0, "MALACHI Home Galaxy: " + width(hx, 4) + " X Loc, " + width(hy, 4) + " Y Loc");
     DISPLAY(ctx, 0, kCyan, 0,
@@ -147,8 +158,10 @@ bool DUPCHECK(RevolveContext& ctx) {
         if (planet(ctx, q).XLOC != x || planet(ctx, q).YLOC != y) continue;
         MOVEPLANET(ctx, q);
         moved = true;
-        CURSORPOS(ctx, kSpinRow, kSpinColumn);
-        SDISPLAY(ctx, 0, kWhite, 0, "*");
+        if (on_terminal(ctx)) {
+          CURSORPOS(ctx, kSpinRow, kSpinColumn);
+          SDISPLAY(ctx, 0, kWhite, 0, "*");
+        }
       }
     }
     if (!moved) return true;
@@ -157,10 +170,12 @@ bool DUPCHECK(RevolveContext& ctx) {
 }
 
 void MOVE(RevolveContext& ctx) {
-  comkit::CLEARSCREEN(ctx);
-  CURSORPOS(ctx, 4, 3);
-  DISPLAY(ctx, 0, kCyan, 0, "Using " + std::to_string(ctx.LOOPS) + " movement Loop(s)");
-  DISPLAY(ctx, 0, kCyan, 0, "   \xAF\xAFPlanets are set in motion!...");
+  clear_screen(ctx);
+  if (!ctx.quiet) {
+    CURSORPOS(ctx, 4, 3);
+    DISPLAY(ctx, 0, kCyan, 0, "Using " + std::to_string(ctx.LOOPS) + " movement Loop(s)");
+    DISPLAY(ctx, 0, kCyan, 0, "   \xAF\xAFPlanets are set in motion!...");
+  }
 
   RecordFile<PLANETREC> file;
   READ_PLANETS(ctx, file);
@@ -173,21 +188,22 @@ void MOVE(RevolveContext& ctx) {
   POSITION(ctx, kRogue);
   if (!DUPCHECK(ctx)) {
     file.close();  // the planets stay where they were
-    comkit::CLEARSCREEN(ctx);
+    clear_screen(ctx);
     DISPLAY(ctx, 0, kYellow, 0, "\a\a\aDUPLICATE PLANET CHECK FAILED!...Program Aborted!");
     comkit::HALT(comkit::kNormal);
   }
   for (int p = 0; p < kPlanets; ++p) file.write(static_cast<size_t>(p), planet(ctx, p));
   file.close();
   MALACHI_HOME(ctx);
-  comkit::CLEARSCREEN(ctx);
+  clear_screen(ctx);
 }
 
 void run(RevolveContext& ctx, const std::vector<std::string>& args) {
   const Args a = parse_args(args);
   ctx.LOOPS = a.loops;
   ctx.REPORT = a.report;
-  ctx.ANSI = 1;  // the sysop's console shows the cursor positioning
+  // The sysop's terminal shows the colours and the cursor positioning.
+  ctx.ANSI = ctx.line->local_is_terminal() ? 1 : 0;
   // The planets and the empire's home move together, or not at all.
   utility::MaintenanceRun motion(ctx, "revolve");
   MOVE(ctx);
@@ -200,10 +216,20 @@ int exit_report(RevolveContext& ctx, const comkit::Ending& ending) {
 }
 
 int program_main(int argc, char** argv) {
+  comkit::CommandLine cl = comkit::parse_command_line(comkit::Program::Revolve, argc, argv);
+  if (const auto code = comkit::answer_command_line(cl)) return *code;
   RevolveContext ctx(comkit::Hooks::from_environment());
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ctx.quiet = cl.quiet;
+  if (cl.wait_seconds) ctx.wait_seconds = *cl.wait_seconds;
+  comkit::ShellOptions shell;
+  shell.session = cl.session;
+  shell.raw_keyboard = false;  // it reads no keys: Ctrl-C still stops it
   return comkit::run_program(
-      ctx, comkit::ShellOptions{}, [&] { run(ctx, args); },
+      ctx, shell,
+      [&] {
+        globals::require_whole_game(ctx);
+        run(ctx, cl.rest);
+      },
       [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comkit/command_line.h"
 #include "comkit/ending.h"
 #include "globals/context.h"
 
@@ -25,6 +26,9 @@ struct RevolveContext : globals::Context {
   int LOOPS = 1;
   bool REPORT = false;
   int SPIN = 0;  // position in the spinner's "\|/-"
+  // --quiet: nothing but what went wrong. The spinner, colours and cursor
+  // moves are shown only on a terminal.
+  bool quiet = false;
 };
 
 struct Args {
@@ -52,12 +56,14 @@ void MOVEPLANET(RevolveContext& ctx, int p);
 bool DUPCHECK(RevolveContext& ctx);
 void MOVE(RevolveContext& ctx);
 
-// The program's work: the command line read, then MOVE.
+// The program's work: the loop count and "/S" read from the words of the
+// command line, then MOVE.
 void run(RevolveContext& ctx, const std::vector<std::string>& args);
 // The exit handler: a run-time error reported on the local console; returns
 // the exit code.
 int exit_report(RevolveContext& ctx, const comkit::Ending& ending);
-// The program: run() in the program shell; returns the exit code.
+// The program: the command line (comkit/command_line.h), then run() in the
+// program shell; returns the exit code.
 int program_main(int argc, char** argv);
 
 }  // namespace revolve

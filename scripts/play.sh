@@ -8,6 +8,7 @@ game="${FARSPAN_GAME:-$top/game}"
 mkdir -p "$game"
 cd "$game"
 [ -f PL_NAME.SYS ] || cp "$top/data/PL_NAME.SYS" PL_NAME.SYS
+[ -f PLAYERS.DOC ] || cp "$top/data/PLAYERS.DOC" PLAYERS.DOC
 if [ ! -f PLAYERS.DAT ]; then
   echo "Creating a new universe in $game ..."
   FARSPAN_NODELAY=1 "$top/build/bin/farspcfg" -R >/dev/null

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <type_traits>
 
+#include "comkit/dropfile.h"
 #include "comkit/session.h"
 #include "comkit/shell.h"
+#include "globals/nodes.h"
 #include "setup/universe.h"
 #include "utility/maintenance.h"
 #include "utility/prompts.h"
@@ -46,23 +49,76 @@ std::string STRIP(const std::string& cells) { return cells.substr(0, cells.find(
 
 bool is_upper_r(const std::string& arg) { return comkit::CHANGECASE(arg) == "-R"; }
 
-void find_caller(globals::Context& ctx) {
+// A file of the BBS directory DATAPATH, as a path of this system.
+std::string in_datapath(const globals::Context& ctx, const std::string& name) {
   const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
-  // A damaged path (one holding a NUL) names no file, so the menu still runs.
-  if (comkit::file_exists(comkit::dropfile_path(datapath))) {
+  const bool ends_in_backslash = !datapath.empty() && datapath.back() == '\\';
+  return comkit::dos_to_linux_path(datapath + (ends_in_backslash ? "" : "\\") + name);
+}
+
+// A drop file other than DATAPATH's Dorinfo1.def: the one named with -D,
+// or the node's DORINFO file for -N. Ends the program with its code when it
+// cannot be used.
+void read_named(globals::Context& ctx, const comkit::CommandLine& cl, const std::string& shown) {
+  std::string path;
+  std::optional<comkit::Dialect> dialect = comkit::Dialect::Dorinfo;
+  if (!cl.dropfile.empty()) {
+    const comkit::FoundDropFile found = comkit::find_drop_file(cl.dropfile, cl.node);
+    if (found.code != 0) {
+      comkit::LOCALWRITELN(ctx, "Drop file refused: " + found.problem + "! Aborting...");
+      comkit::HALT(found.code);
+    }
+    path = found.path;
+    dialect = comkit::dialect_from_name(path).dialect;
+  } else {
+    for (const std::string& name : comkit::dorinfo_names(cl.node)) {
+      const std::string candidate = in_datapath(ctx, name);
+      if (comkit::file_exists(candidate)) path = comkit::resolve_path(candidate);
+      if (!path.empty()) break;
+    }
+  }
+  comkit::LOCALWRITELN(ctx, "Fossil Active");
+  comkit::LOCALWRITELN(ctx, "Searching for a drop file in: " + shown);
+  const comkit::DropFileRead read = comkit::read_drop_file(path, dialect);
+  if (!read.problem.empty()) {
+    comkit::LOCALWRITELN(ctx, "Drop file refused: " + read.problem + "! Aborting...");
+    comkit::HALT(comkit::kNoDropFile);
+  }
+  comkit::apply_caller(ctx, read.caller);
+  ctx.NODE = cl.node > 0 ? cl.node : read.caller.node > 0 ? read.caller.node : 1;
+  comkit::settle_session(ctx);
+  comkit::DELAY(ctx, 3000);
+}
+
+void find_caller(globals::Context& ctx, const comkit::CommandLine& cl) {
+  const std::string datapath = ctx.CONFIGDATA.DATAPATH.str();
+  if (!cl.dropfile.empty()) {
+    read_named(ctx, cl, cl.dropfile);
+    return;
+  }
+  if (cl.node > 1) {
+    bool present = false;
+    for (const std::string& name : comkit::dorinfo_names(cl.node))
+      present = present || comkit::file_exists(in_datapath(ctx, name));
+    if (present) {
+      read_named(ctx, cl, datapath);
+      return;
+    }
+  } else if (comkit::file_exists(comkit::dropfile_path(datapath))) {
+    // A damaged path (one holding a NUL) names no file, so the menu still runs.
     comkit::LOCALWRITELN(ctx, "Fossil Active");
     comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + datapath);
     comkit::GETDORINFO(ctx, datapath);
     comkit::settle_session(ctx);
     comkit::DELAY(ctx, 3000);
-  } else {
-    comkit::LOCALWRITELN(ctx, datapath + " Dorinfo1.def-not located!, Local Useage Assummed!");
-    comkit::DELAY(ctx, 3000);
-    utility::LOCALUSEAGE(ctx);
-    // A line named on the command line (--stdio, --socket) still carries
-    // the sysop, as it would with a drop file.
-    comkit::settle_session(ctx);
+    return;
   }
+  comkit::LOCALWRITELN(ctx, datapath + " Dorinfo1.def-not located!, Local Useage Assummed!");
+  comkit::DELAY(ctx, 3000);
+  utility::LOCALUSEAGE(ctx);
+  // A line named on the command line (--stdio, --socket) still carries
+  // the sysop, as it would with a drop file.
+  comkit::settle_session(ctx);
 }
 
 void write_defaults(const globals::DFLTREC& rec) {
@@ -222,7 +278,7 @@ void MENU(globals::Context& ctx) {
     switch (c) {
       case 'A': GETPATH(ctx); break;
       case 'B': GET_TYPE(ctx); break;
-      case 'D': RESTART(ctx); break;
+      case 'D': RESTART_ALONE(ctx); break;
       case 'E': GETDATA(ctx); break;
       case 'F': SAVECONFIG(ctx); return;
       default: break;
@@ -230,9 +286,23 @@ void MENU(globals::Context& ctx) {
   }
 }
 
+void RESTART_ALONE(globals::Context& ctx) {
+  // Callers still in the game after the wait: the menu shows again.
+  if (!globals::take_whole_game(ctx)) {
+    comkit::DELAY(ctx, 3000);
+    return;
+  }
+  RESTART(ctx);
+  globals::leave_whole_game(ctx);
+}
+
 void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args) {
+  bool alone = false;
   for (const std::string& arg : args) {
     if (!is_upper_r(arg)) continue;
+    // The whole game, once, before anything is shown or changed.
+    if (!alone) globals::require_whole_game(ctx);
+    alone = true;
     DISPLAY(ctx, 0, kYellow, 0, "RESTARTING CURRENT GAME!");
     RESTART(ctx);
   }
@@ -252,33 +322,66 @@ void exit_report(globals::Context& ctx, const comkit::Ending& ending) {
   comkit::FLUSH(ctx);
 }
 
-void run(globals::Context& ctx, const std::vector<std::string>& args) {
+bool apply_settings(globals::Context& ctx, const comkit::CommandLine& cl) {
+  bool config = false, defaults = false;
+  if (const auto path = cl.text("datapath")) {
+    ctx.CONFIGDATA.DATAPATH = *path;
+    config = true;
+  }
+  if (const auto type = cl.number("bbs-type")) {
+    ctx.CONFIGDATA.BBSTYPE = static_cast<int16_t>(*type);
+    config = true;
+  }
+  // The values were checked against the editor's ranges when they were read.
+  globals::DFLTREC edit = ctx.DEFAULT;
+  auto take = [&](std::string_view key, auto& field) {
+    if (const auto v = cl.number(key)) {
+      field = static_cast<std::remove_reference_t<decltype(field)>>(*v);
+      defaults = true;
+    }
+  };
+  take("pirates", edit.PIRATEPER);
+  take("day-turns", edit.DAYTURNS);
+  take("cruisers", edit.BEGINCRUISER);
+  take("freighters", edit.BEGINFREIGHTERS);
+  take("money", edit.BEGINMONEY);
+  take("engine", edit.BEGINENGINE);
+  take("weapon", edit.BEGINWEAPON);
+  if (defaults) {
+    ctx.DEFAULT = edit;
+    write_defaults(ctx.DEFAULT);
+  }
+  if (config) SAVECONFIG(ctx);
+  return config || defaults;
+}
+
+void run(globals::Context& ctx, const comkit::CommandLine& cl) {
   ctx.INACTIVEVAL = 2;
   // What an interrupted run left is settled first; should another program
   // be maintaining the game now, a reset waits for it.
-  utility::settle_at_start(ctx, 1000);
+  utility::settle_at_start(ctx, 1);
   globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
-  find_caller(ctx);
-  if (!args.empty()) CHECKCOMMAND(ctx, args);
+  // Settings given as options are written at once; without other words the
+  // program is done, without the menu.
+  if (apply_settings(ctx, cl) && cl.rest.empty()) comkit::HALT(comkit::kNormal);
+  find_caller(ctx, cl);
+  if (!cl.rest.empty()) CHECKCOMMAND(ctx, cl.rest);
   MENU(ctx);
   comkit::SETCOLOR(ctx, 0, kGrey, 0);
   comkit::CLEARSCREEN(ctx);
 }
 
 int program_main(int argc, char** argv) {
+  comkit::CommandLine cl = comkit::parse_command_line(comkit::Program::Setup, argc, argv);
+  if (const auto code = comkit::answer_command_line(cl)) return *code;
   // Until the shell opens the caller's line, the sysop's console is the
   // local one.
-  globals::Context ctx(comkit::Hooks::from_environment(), comkit::make_local_line({}));
-  const comkit::SessionArgs parsed = comkit::parse_session_args(argc, argv);
-  if (!parsed.error.empty()) {
-    comkit::LOCALWRITELN(ctx, parsed.error);
-    comkit::FLUSH(ctx);
-    return comkit::kBadCommandLine;
-  }
+  globals::Context ctx(comkit::Hooks::from_environment(), comkit::make_local_line(cl.session.line));
+  if (cl.wait_seconds) ctx.wait_seconds = *cl.wait_seconds;
   comkit::ShellOptions shell;
-  shell.session = parsed.options;
+  shell.session = cl.session;
   return comkit::run_program(
-      ctx, shell, [&] { run(ctx, parsed.rest); },
+      ctx, shell, [&] { run(ctx, cl); },
       [&](const comkit::Ending& ending) {
         exit_report(ctx, ending);
         return comkit::exit_code_of(ending);

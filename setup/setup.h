@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comkit/command_line.h"
 #include "comkit/ending.h"
 #include "globals/context.h"
 
@@ -18,19 +19,28 @@ inline constexpr std::array<std::string_view, 4> BTYPE = {"UNKNOWN", "QUICKBBS/R
 // What the menu shows for a BBS type, including one outside the table.
 std::string btype_name(int type);
 
-// The program's work: the configuration, the caller, then the command line
-// or the menu.
-void run(globals::Context& ctx, const std::vector<std::string>& args);
-// The program: the line from the command line's mode options, then run() in
-// the program shell with exit_report as its exit handler. Returns the exit
-// code.
+// The program's work: the configuration, the settings given as options,
+// the caller, then the words of the command line ("-R") or the menu.
+void run(globals::Context& ctx, const comkit::CommandLine& cl);
+// The program: the command line (comkit/command_line.h), then run() in the
+// program shell with exit_report as its exit handler. Returns the exit code.
 int program_main(int argc, char** argv);
+
+// The settings of the command line (--datapath, --bbs-type, the defaults)
+// put into CONFIGDATA and DEFAULT, and written: FARSPAN.CFG as the menu's
+// "F" writes it, FARSPAN.DEF as its defaults editor does. False when the
+// command line holds none.
+bool apply_settings(globals::Context& ctx, const comkit::CommandLine& cl);
 
 void TITLESCN(globals::Context& ctx);
 // Handles "-R" arguments (any case), once per such argument, then clears
 // the screen and ends the program with code 0.
 [[noreturn]] void CHECKCOMMAND(globals::Context& ctx, const std::vector<std::string>& args);
 void MENU(globals::Context& ctx);
+// The menu's reset: RESTART once the whole game is this program's (see
+// globals::take_whole_game); callers still in after the wait leave the
+// universe as it is and the menu comes back after a pause.
+void RESTART_ALONE(globals::Context& ctx);
 void SHOWCONFIG(globals::Context& ctx);
 void GETPATH(globals::Context& ctx);
 void GET_TYPE(globals::Context& ctx);

@@ -6,6 +6,7 @@
 
 #include "comkit/comkit.h"
 #include "comkit/platform.h"
+#include "globals/nodes.h"
 
 namespace utility {
 
@@ -75,6 +76,8 @@ void WRITETEAMDATA(globals::Context& ctx) {
 }
 
 bool modify_teams(globals::Context& ctx, const std::function<bool(globals::Context&)>& change) {
+  // One node at a time reads, changes and rewrites the team file.
+  globals::GameSection teams(ctx, globals::NodeLocks::kTeams, "TEAM.DAT");
   TEAMINIT(ctx);
   if (!change(ctx)) return false;
   WRITETEAMDATA(ctx);
@@ -84,13 +87,16 @@ bool modify_teams(globals::Context& ctx, const std::function<bool(globals::Conte
 void FIXPLYRTEAM(globals::Context& ctx, int team) {
   if (ctx.CURRENTPLYR.TEAM > team) --ctx.CURRENTPLYR.TEAM;
   if (!ctx.PLAYERS.is_open()) return;
-  for (int n = 0; n <= globals::MAXPLYRS; ++n) {
+  const int present = static_cast<int>(std::min<size_t>(ctx.PLAYERS.count(), globals::MAXPLYRS + 1));
+  for (int n = 0; n < present; ++n) {
+    // Each captain as he is in the file now; one on line takes the change
+    // in at his own call's next write.
     globals::PLAYREC rec;
-    if (!ctx.PLAYERS.read(static_cast<size_t>(n), rec)) break;
-    if (rec.TEAM > team) {
-      --rec.TEAM;
-      globals::UPDATEPLAYER(ctx, rec, n);
-    }
+    globals::modify_player(ctx, n, rec, [&](globals::PLAYREC& p) {
+      if (p.TEAM <= team) return false;
+      --p.TEAM;
+      return true;
+    });
   }
 }
 

@@ -24,13 +24,17 @@ void TEAMINIT(globals::Context& ctx);
 // Rewrites TEAM.DAT from the table: active teams keep their order and are
 // renumbered 1, 2, ...; inactive ones are dropped and the captains' TEAM
 // numbers close up (FIXPLYRTEAM). With no team left the file is deleted.
-// A file that cannot be created ends the program with kGameOver.
+// A file that cannot be created ends the program with kGameOver. A door
+// rewrites the file through modify_teams, which holds the team file's lock;
+// the nightly run, alone in the game, calls this directly.
 void WRITETEAMDATA(globals::Context& ctx);
 // A change to the teams made as the shared records are changed: the table is
 // loaded afresh from TEAM.DAT (another node may have changed it), `change`
 // applies the change to it and returns true (or false to leave the file as
 // it is, for example when the team filled up meanwhile), and TEAM.DAT is
-// rewritten. Returns whether it was.
+// rewritten, all under the team file's lock (no other node reads and
+// rewrites it meanwhile; `change` must not wait for keys). Returns whether
+// it was.
 bool modify_teams(globals::Context& ctx, const std::function<bool(globals::Context&)>& change);
 // Team `team` was dropped: every captain record 0..100 whose TEAM is above it
 // is lowered by one and saved, and CURRENTPLYR follows the same rule. Called

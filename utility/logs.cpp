@@ -14,12 +14,14 @@ constexpr std::string_view kSysopFile = "FS_SYSOP.ASC";
 
 std::string event_file(int n) { return "PLAYERS." + std::to_string(n); }
 
-// The lines a new sysop log starts with; none when it exists.
-std::string sysop_header(globals::Context& ctx) {
-  if (comkit::file_exists(kSysopFile)) return {};
-  return "                          FARSPAN SYSOP LOG FILE\r\n"
-         "                          created: " +
-         DATE_TIME(ctx) + "\r\n" + REPLICATE('-', 76) + "\r\n";
+// The sysop log, made holding its header when it is missing.
+void make_sysop_log(globals::Context& ctx) {
+  if (comkit::file_exists(kSysopFile)) return;
+  std::string header;
+  header += "                          FARSPAN SYSOP LOG FILE\r\n";
+  header += "                          created: " + DATE_TIME(ctx) + "\r\n";
+  header += REPLICATE('-', 76) + "\r\n";
+  comkit::create_holding(kSysopFile, header);
 }
 
 }  // namespace
@@ -37,44 +39,50 @@ int32_t CALCTIME(const comkit::Comkit& ck) {
   return static_cast<int32_t>(t.hour) * 3600 + static_cast<int32_t>(t.minute) * 60 + t.second;
 }
 
+// Every line goes out in one write of its own, so that lines of several
+// nodes interleave whole. A log is created holding its header, in one step,
+// so that however many programs create it at the same moment the header is
+// there once and first.
+
 void LOGIT(globals::Context& ctx, std::string_view text) {
-  bool fresh = !comkit::file_exists(kNewsFile);
-  comkit::TextFile news = comkit::TextFile::open_append(kNewsFile);
-  std::string out;
-  if (fresh) {
-    out += "                           The FARSPAN\r\n";
-    out += "                  \"The Paper that you take with You\"\r\n";
-    out += REPLICATE('-', 76) + "\r\n";
-    out += "                      StarDate: " + DATE_TIME(ctx) + "\r\n";
-    out += REPLICATE('-', 76) + "\r\n";
+  if (!comkit::file_exists(kNewsFile)) {
+    std::string header;
+    header += "                           The FARSPAN\r\n";
+    header += "                  \"The Paper that you take with You\"\r\n";
+    header += REPLICATE('-', 76) + "\r\n";
+    header += "                      StarDate: " + DATE_TIME(ctx) + "\r\n";
+    header += REPLICATE('-', 76) + "\r\n";
+    comkit::create_holding(kNewsFile, header);
   }
-  out.append(text);
-  out += "\r\n";
-  news.write(out);
+  comkit::TextFile news = comkit::TextFile::open_append(kNewsFile);
+  std::string line(text);
+  line += "\r\n";
+  news.write(line);
   news.close();
 }
 
 void HAPPANED(globals::Context& /*ctx*/, int n, std::string_view text) {
-  comkit::TextFile events = comkit::TextFile::open_append(event_file(n));
   std::string line(text);
   line += "\r\n";
-  events.write(line);
-  events.close();
+  comkit::append_to_file(event_file(n), line);
 }
 
 void SHOWHAPPENS(globals::Context& ctx, int n) {
   std::string name = event_file(n);
   if (!comkit::EXIST(name)) return;
+  // What is there now is shown and then taken away; a notice another node
+  // adds meanwhile stays for the next call.
+  const uint64_t shown = comkit::file_size(name).value_or(0);
   comkit::DISPLAY(ctx, 0, 10, 0, "The Following has happaned since you last Played:");
   comkit::SHOWTEXTFILE(ctx, 15, 1, name);
   WAIT(ctx);
-  comkit::delete_file(name);
+  comkit::consume_front(name, shown);
 }
 
 void OPENSYSOP(globals::Context& ctx) {
-  std::string out = sysop_header(ctx);
+  make_sysop_log(ctx);
   ctx.SYSOPFILE = comkit::TextFile::open_append(kSysopFile);
-  out += " \r\n";
+  std::string out = " \r\n";
   out += ctx.CURRENTPLYR.NAME.str() + " (" + ctx.CURRENTPLYR.ALIAS.str() + ") Entered the FARSPAN on " +
          DATE_TIME(ctx) + "\r\n";
   ctx.SYSOPFILE.write(out);
@@ -97,13 +105,11 @@ void WRITESYSOP(globals::Context& ctx, std::string_view text, int mode) {
 void CLOSESYSOP(globals::Context& ctx) { ctx.SYSOPFILE.close(); }
 
 void SYSOPNOTE(globals::Context& ctx, std::string_view text) {
-  std::string out = sysop_header(ctx);
-  out += "   " + DATE_TIME(ctx) + " ";
-  out.append(text);
-  out += "\r\n";
-  comkit::TextFile log = comkit::TextFile::open_append(kSysopFile);
-  log.write(out);
-  log.close();
+  make_sysop_log(ctx);
+  std::string line = "   " + DATE_TIME(ctx) + " ";
+  line.append(text);
+  line += "\r\n";
+  comkit::append_to_file(kSysopFile, line);
 }
 
 }  // namespace utility

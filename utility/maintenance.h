@@ -14,10 +14,10 @@
 
 namespace utility {
 
-// A maintenance run: the game locked for this program alone (waiting for
-// another that has it), an interrupted earlier run settled, and the run
-// staged, so that it changes the game all at once at commit() or, ended any
-// other way, not at all.
+// A maintenance run, in a program that has the whole game to itself
+// (globals::require_whole_game): an interrupted earlier run settled, and the
+// run staged, so that it changes the game all at once at commit() or, ended
+// any other way, not at all.
 class MaintenanceRun {
  public:
   MaintenanceRun(globals::Context& ctx, std::string_view program);
@@ -30,15 +30,16 @@ class MaintenanceRun {
 
  private:
   globals::Context& ctx_;
-  comkit::GameLock lock_;
   std::vector<std::string> notes_;
   std::optional<comkit::StagedRun> staged_;
 };
 
-// At a program's start, before it reads the game: an interrupted run is
-// completed or discarded, temporary files of ended programs removed, each
-// noted in the sysop log. False, with nothing done, when a maintenance
-// program is working on the game right now (waited for at most wait_ms).
-bool settle_at_start(globals::Context& ctx, int wait_ms);
+// At a program's start, before it reads the game or joins it: temporary
+// files of ended programs are removed and an interrupted run is completed or
+// discarded, each noted in the sysop log; for the latter the game is taken
+// whole for a moment (waiting at most wait_seconds for another program to
+// give it up). False, with the run left as it is, when another program keeps
+// the game: a maintenance program at work.
+bool settle_at_start(globals::Context& ctx, int wait_seconds);
 
 }  // namespace utility

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/call/call.h"
+#include "globals/nodes.h"
+#include "utility/logs.h"
 #include "utility/prompts.h"
 
 namespace door::call {
@@ -21,14 +24,12 @@ using namespace comkit::colours;
 // The computer-run captains' names.
 constexpr std::array<std::string_view, 4> kReservedNames = {"EVIL MALACHI", "MALACHI", "ACME HUMANITIES", "ACME"};
 
-// Records 0 to 2 hold the system record and the computer-run captains. A BBS
-// user who happens to bear one of their names (a caller called MALACHI) must
-// not take them over: the empire and the federation would be played, and
-// the empire's home corner overwritten, by a caller.
-bool computer_run_record(const DoorContext& ctx, int i) {
-  constexpr std::array<std::string_view, 3> kNames = {"SYSTEM RECORD", "Acme Humanities", "MALACHI"};
-  return i <= 2 && ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == kNames[static_cast<size_t>(i)];
-}
+// Records 0 to 2 hold the system record and the computer-run captains,
+// whatever their names and flags say: a caller never plays them (the empire
+// and the federation would be played, and the empire's home corner
+// overwritten, by a caller), and a new captain never gets one.
+constexpr int kFirstCallerRecord = 3;
+constexpr int kLastNewRecord = 99;  // record 100 is never given to a new captain
 
 [[noreturn]] void refuse(DoorContext& ctx, std::string_view first, std::string_view second) {
   CRLF(ctx);
@@ -36,6 +37,77 @@ bool computer_run_record(const DoorContext& ctx, int i) {
   DISPLAY(ctx, 0, kWhite, 0, second);
   CRLF(ctx);
   comkit::HALT(kNormal);
+}
+
+[[noreturn]] void refuse_full(DoorContext& ctx) {
+  refuse(ctx, "Sorry, every captain's berth in this universe is taken: there is no room for you!",
+         "Please try again after the next nightly maintenance.");
+}
+
+// The caller's captain is being played by another call right now.
+[[noreturn]] void refuse_elsewhere(DoorContext& ctx) {
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kWhite, 0, "You are already playing on another node!");
+  CRLF(ctx);
+  utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " REFUSED: " + ctx.USERNAME + " is already playing on another node", 0);
+  comkit::HALT(kNormal);
+}
+
+bool free_record(const globals::PLAYREC& p) { return p.DEAD || utility::RTRIM(p.NAME.str()).empty(); }
+
+enum class Commit { Written, AliasTaken };
+
+// The new captain's record chosen and written under the roster lock, from
+// the records as they are in the file now: another node may have created a
+// captain since this call loaded the table, with this caller's name (then
+// he is playing there), with the alias just chosen, or in the record this
+// call meant to take. The record is claimed for the call before it is
+// written.
+Commit commit_new_captain(DoorContext& ctx, const std::string& alias) {
+  bool elsewhere = false, taken = false;
+  int chosen = -1;
+  {
+    globals::GameSection roster(ctx, globals::NodeLocks::kRoster, "the captain roster");
+    const std::vector<globals::PLAYREC> now = ctx.PLAYERS.read_all(globals::MAXPLYRS + 1);
+    for (size_t i = 0; i < now.size(); ++i) {
+      const globals::PLAYREC& p = now[i];
+      globals::MEMPLR& m = ctx.PLAYERDATA[i];
+      m.PNAME = p.NAME;
+      m.PALIAS = p.ALIAS;
+      m.PXLOC = p.XLOC;
+      m.PYLOC = p.YLOC;
+      m.PDEAD = p.DEAD;
+      if (i >= kFirstCallerRecord && p.NAME == ctx.USERNAME && !free_record(p)) elsewhere = true;
+      if (alias == comkit::CHANGECASE(p.ALIAS.str())) taken = true;
+    }
+    if (elsewhere || taken) {
+      // Nothing more to do under the lock.
+    } else {
+      auto usable = [&](int i) {
+        return static_cast<size_t>(i) < now.size() && free_record(now[static_cast<size_t>(i)]) &&
+               ctx.node_locks.claim_captain(i);
+      };
+      if (ctx.PLAYERNUM >= kFirstCallerRecord && usable(ctx.PLAYERNUM)) chosen = ctx.PLAYERNUM;
+      for (int i = kFirstCallerRecord; chosen < 0 && i <= kLastNewRecord; ++i)
+        if (usable(i)) chosen = i;
+      if (chosen >= 0) {
+        ctx.CURRENTPLYR.NAME = ctx.USERNAME;
+        ctx.CURRENTPLYR.ALIAS = alias;
+        auto held = ctx.PLAYERS.lock(static_cast<size_t>(chosen));
+        ctx.PLAYERS.write(static_cast<size_t>(chosen), ctx.CURRENTPLYR);
+      }
+    }
+  }
+  if (elsewhere) refuse_elsewhere(ctx);
+  if (taken) {
+    DISPLAY(ctx, 0, kWhite, 0, "Sorry, " + alias + " has already been used!");
+    return Commit::AliasTaken;
+  }
+  if (chosen < 0) refuse_full(ctx);
+  ctx.PLAYERNUM = static_cast<int16_t>(chosen);
+  ctx.PLAYERDATA[static_cast<size_t>(chosen)] = globals::summary_of(ctx.CURRENTPLYR);
+  globals::play_captain(ctx, chosen);
+  return Commit::Written;
 }
 
 }  // namespace
@@ -102,6 +174,9 @@ void INITNEWPLYR(DoorContext& ctx) {
   p.WEAPON_EFFECT = 100;
   p.SCANNER = 2;
   p.VIEWED = false;
+  // The number of the last public message read: none yet, so that the
+  // base's first message (number 0) is offered as new too.
+  p.LASTREAD = -1;
   p.TEAM = 0;
   p.TEAMLEADER = 0;
   p.TEAMNAME = std::string(30, ' ');
@@ -114,7 +189,7 @@ void INITNEWPLYR(DoorContext& ctx) {
 bool SETNEW(DoorContext& ctx) {
   utility::CLEARSCREEN(ctx);
   ctx.PLAYERNUM = 0;
-  for (int i = 1; i <= 99; ++i) {
+  for (int i = kFirstCallerRecord; i <= kLastNewRecord; ++i) {
     const globals::MEMPLR& m = ctx.PLAYERDATA[static_cast<size_t>(i)];
     if (m.PDEAD || utility::RTRIM(m.PNAME.str()).empty()) {
       ctx.PLAYERNUM = static_cast<int16_t>(i);
@@ -122,16 +197,16 @@ bool SETNEW(DoorContext& ctx) {
     }
   }
   if (ctx.PLAYERNUM == 0) return false;
-  // The record is first written once the alias is accepted, so a call that
-  // ends before leaves it as it was: free.
+  // The record is first written once the alias is accepted (and then under
+  // the roster lock, perhaps to another free record if another node took
+  // this one meanwhile), so a call that ends before leaves it as it was:
+  // free.
   INITNEWPLYR(ctx);
   return true;
 }
 
 void GETNEWPLAYER(DoorContext& ctx) {
-  if (!SETNEW(ctx))
-    refuse(ctx, "Sorry, every captain's berth in this universe is taken: there is no room for you!",
-           "Please try again after the next nightly maintenance.");
+  if (!SETNEW(ctx)) refuse_full(ctx);
   DISPLAY(ctx, 0, kCyan, 0,
           "WELCOME! " + ctx.USERNAME + " of the noble " + std::string(globals::race_name(ctx.CURRENTPLYR.RACE)) +
               " race, You must");
@@ -143,7 +218,7 @@ void GETNEWPLAYER(DoorContext& ctx) {
     CRLF(ctx);
     SDISPLAY(ctx, 0, kCyan, 0, "FIRST: what ALIAS are you known by? ");
     alias = utility::RTRIM(comkit::CHANGECASE(comkit::GETINPUT(ctx, "", 0, 34)));
-  } while (!CHECKNAME(ctx, alias));
+  } while (!CHECKNAME(ctx, alias) || commit_new_captain(ctx, alias) != Commit::Written);
   CRLF(ctx);
   DISPLAY(ctx, 0, kCyan, 0, "Thank you Capt'n " + alias + ", Now one moment please and ");
   DISPLAY(ctx, 0, kCyan, 0, "I'll see about getting your ship ready for you...");
@@ -162,8 +237,10 @@ void GETPLAYERS(DoorContext& ctx) {
            "Please inform SYSOP!");
   ctx.PLAYERNUM = 0;
   bool found = false;
-  for (int i = 0; i <= globals::MAXPLYRS; ++i) {
-    if (ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == ctx.USERNAME && !computer_run_record(ctx, i)) {
+  for (int i = kFirstCallerRecord; i <= globals::MAXPLYRS; ++i) {
+    if (ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == ctx.USERNAME) {
+      // One call at a time plays a captain; the claim lasts the call.
+      if (!ctx.node_locks.claim_captain(i)) refuse_elsewhere(ctx);
       ctx.PLAYERNUM = static_cast<int16_t>(i);
       globals::INITCURRENT(ctx, static_cast<uint8_t>(i));
       // A record left half blank is repaired to a free one: the caller is new.
@@ -184,10 +261,12 @@ void GETPLAYERS(DoorContext& ctx) {
     CRLF(ctx);
     comkit::HALT(kNormal);
   }
-  if (found)
+  if (found) {
+    globals::play_captain(ctx, ctx.PLAYERNUM);
     WELCOMEBACK(ctx);
-  else
+  } else {
     GETNEWPLAYER(ctx);
+  }
   ctx.CURRENTPLYR.LASTPLAY = today;
   globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
 }

@@ -25,18 +25,35 @@ namespace {
 
 using namespace comkit::colours;
 
-// How long a caller waits for a maintenance program that has the game.
-constexpr int kMaintenanceWaitMs = 3000;
+constexpr std::string_view kMaintained =
+    "The FARSPAN universe is being maintained right now, please call back in a few minutes!";
+// How long a caller waits for another program settling an interrupted
+// maintenance run.
+constexpr int kSettleWaitSeconds = 3;
+
+[[noreturn]] void turn_away(DoorContext& ctx, std::string_view why) {
+  CRLF(ctx);
+  DISPLAY(ctx, 0, kYellow, 0, why);
+  CRLF(ctx);
+  comkit::HALT(kNormal);
+}
 
 }  // namespace
+
+void JOINGAME(DoorContext& ctx) {
+  using Join = globals::NodeLocks::Join;
+  const Join joined = ctx.node_locks.join_game();
+  if (!ctx.node_locks.supported())
+    comkit::LOCALWRITELN(ctx, "The game directory's file system keeps no locks: one caller at a time may play.");
+  if (joined == Join::Maintained)
+    turn_away(ctx, kMaintained);
+  if (joined == Join::Occupied)
+    turn_away(ctx, "Another captain is in the FARSPAN universe right now and only one may play at a time, please call back later!");
+}
 
 void add_backslash(DoorContext& ctx) {
   std::string path = ctx.CONFIGDATA.DATAPATH.str();
   if (path.empty() || path.back() != '\\') ctx.CONFIGDATA.DATAPATH = path + "\\";
-}
-
-std::string drop_file_path(const DoorContext& ctx) {
-  return comkit::dropfile_path(ctx.CONFIGDATA.DATAPATH.str());
 }
 
 void TITLESCN(DoorContext& ctx) {
@@ -65,24 +82,6 @@ void TITLESCN2(DoorContext& ctx) {
   CRLF(ctx);
   CRLF(ctx);
   DISPLAY(ctx, 0, kCyan, 0, "One Moment Please While I rebuild the Universe....");
-}
-
-void DOORINFO(DoorContext& ctx) {
-  add_backslash(ctx);
-  if (comkit::EXIST(drop_file_path(ctx))) {
-    comkit::GETDORINFO(ctx, ctx.CONFIGDATA.DATAPATH.str());
-    comkit::settle_session(ctx);
-    return;
-  }
-  DISPLAY(ctx, 0, kBlue, 0, "DoorInfo File Not Located!, ABORTED");
-  // A sysop-only screen that shows no copy of the screen output (standard
-  // error in stdio mode, the BBS's log) still gets the reason for the abort.
-  if (!ctx.line->mirrors_caller()) comkit::LOCALWRITELN(ctx, "DoorInfo File Not Located!, ABORTED");
-  utility::OPENSYSOP(ctx);
-  utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " ABORT: No Dorinfo found! ", 0);
-  utility::WRITESYSOP(ctx, utility::DATE_TIME(ctx) + " PATH: " + ctx.CONFIGDATA.DATAPATH.str(), 0);
-  utility::CLOSESYSOP(ctx);
-  comkit::HALT(kNormal);
 }
 
 void SYSOPCHECK(DoorContext& ctx) {
@@ -126,6 +125,16 @@ void SAYDEAD(DoorContext& ctx) {
   comkit::HALT(kNormal);
 }
 
+void load_universe(DoorContext& ctx) {
+  globals::INITPLAYERS(ctx);
+  globals::INITPLANETS(ctx);
+  ctx.FILEOPEN = true;
+  globals::INITDEBRIS(ctx);
+  globals::INITRACES(ctx);
+  globals::INITMINES(ctx);
+  utility::TEAMINIT(ctx);
+}
+
 void STARTUP(DoorContext& ctx) {
   // Local output already travels through the line's local screen, which
   // carries the colour sequences like the caller's; the exit handler is
@@ -138,29 +147,23 @@ void STARTUP(DoorContext& ctx) {
   // The search for the caller's drop file, on the sysop's screen.
   utility::CLEARSCREEN(ctx);
   comkit::LOCALCLEAR(ctx);
-  comkit::LOCALWRITELN(ctx, "Searching for Doorinfo1.def in: " + ctx.CONFIGDATA.DATAPATH.str());
+  comkit::LOCALWRITELN(ctx, search_line(ctx));
   comkit::DELAY(ctx, 1000);
   DOORINFO(ctx);
-  if (ctx.CONFIGDATA.BBSTYPE == 2) RBBS_INFO(ctx);
+  // RBBS's graphics rule is a rule of its DORINFO file.
+  if (ctx.CONFIGDATA.BBSTYPE == 2 && ctx.dropfile_is_dorinfo) RBBS_INFO(ctx);
   // An interrupted maintenance run is completed or discarded before the
-  // universe is read; one at work now keeps the caller out.
-  if (!utility::settle_at_start(ctx, kMaintenanceWaitMs)) {
-    DISPLAY(ctx, 0, kYellow, 0, "The FARSPAN is being maintained right now, please come back in a few minutes!");
-    comkit::HALT(kNormal);
-  }
+  // universe is read, while the game is this call's alone for a moment.
+  if (!utility::settle_at_start(ctx, kSettleWaitSeconds)) turn_away(ctx, kMaintained);
+  // In the game for the whole call, unless the nightly run holds it.
+  JOINGAME(ctx);
 
   // The title, while the universe is loaded.
   if (ctx.ANSI == 1)
     TITLESCN(ctx);
   else
     TITLESCN2(ctx);
-  globals::INITPLAYERS(ctx);
-  globals::INITPLANETS(ctx);
-  ctx.FILEOPEN = true;
-  globals::INITDEBRIS(ctx);
-  globals::INITRACES(ctx);
-  globals::INITMINES(ctx);
-  utility::TEAMINIT(ctx);
+  load_universe(ctx);
 
   // The caller's captain, found or made; the call's entry in the sysop log.
   GETPLAYERS(ctx);
@@ -240,9 +243,11 @@ int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
   return code;
 }
 
-int RUNDOOR(DoorContext& ctx, const comkit::SessionOptions& session) {
+int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl) {
+  ctx.dropfile_option = cl.dropfile;
+  ctx.node_option = cl.node;
   comkit::ShellOptions shell;
-  shell.session = session;
+  shell.session = cl.session;
   return comkit::run_program(
       ctx, shell, [&] { STARTUP(ctx); }, [&](const comkit::Ending& ending) { return TRAPEXIT(ctx, ending); });
 }

@@ -19,8 +19,8 @@ int32_t MOVECALC(int x, int y, int target_x, int target_y) {
 }
 
 Real6 move_speed(const PLAYREC& p) {
-  const int factor = p.ENGINETYPE < globals::ENGINES.size() ? p.ENGINETYPE * 5 + 1 : 1;
-  return Real6(p.ENG_EFFECT) / Real6(100) * Real6(factor);
+  // The engine type is a factor here, not an index: any value moves by it.
+  return Real6(p.ENG_EFFECT) / Real6(100) * Real6(p.ENGINETYPE * 5 + 1);
 }
 
 int64_t turn_cost(int32_t distance, const Real6& speed) { return (Real6(distance) / speed).trunc() + 2; }

@@ -59,7 +59,7 @@ void scan_planets(DoorContext& ctx) {
     if (!in_scan_range(me, m.PL_XLOC, m.PL_YLOC)) continue;
     globals::PLANETREC& p = ctx.TEMPLANET;
     if (!ctx.PLANETFILE.read(static_cast<size_t>(n), p))
-      throw comkit::RunTimeError(100, "PLANET.DAT is cut short");
+      throw comkit::RunTimeError(comkit::kReadError, "PLANET.DAT is cut short");
     const std::string found = "   " + p.NAME.str() + " found at: " + num(p.XLOC) + "/" + num(p.YLOC);
     if (me.SPECIAL[2]) {
       SDISPLAY(ctx, 0, kWhite, 0, found);

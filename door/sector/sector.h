@@ -25,8 +25,7 @@ namespace door::sector {
 // The distance of a move: columns plus rows apart, a row difference of 0
 // counting as 1.
 int32_t MOVECALC(int x, int y, int target_x, int target_y);
-// (ENG_EFFECT / 100) × (ENGINETYPE × 5 + 1), chopped. An engine type outside
-// the engine table moves like no engine at all (factor 1).
+// (ENG_EFFECT / 100) × (ENGINETYPE × 5 + 1), chopped.
 globals::Real6 move_speed(const globals::PLAYREC& p);
 // Integer part of (distance / speed), plus 2; speed must be above 0.
 int64_t turn_cost(int32_t distance, const globals::Real6& speed);

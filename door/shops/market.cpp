@@ -142,33 +142,26 @@ void BUYING(DoorContext& ctx) {
     return;
   }
   for (;;) {
-    line(ctx, kCyan, "                    --" + ctx.PLANETINFO.NAME.str() + " Commodities PURCHASE--");
-    blank(ctx);
-    line(ctx, kCyan, "#  Classification    SELLING        Price           MAX. PURCHASE");
-    line(ctx, kCyan, utility::REPLICATE('-', 69));
-    bool any = false;
+    std::vector<std::string> rows;
     // Prices follow the bounty: contraband bought just now shows in them.
     for (int i = kFirstSold; i <= kLastSold; ++i) {
       const int32_t stock = stock_of(ctx.PLANETINFO, i);
       if (stock <= 0) continue;
-      any = true;
       const int32_t price = unit_price(ctx, i);
-      line(ctx, kWhite,
-           commodity_row(i) + PIC(stock) + "   " + (controls_planet(ctx) ? PIC("-0-") : PIC(price)) +
-               " cr's        " + PIC(GET_TFREIGHT(ctx, free_room(me), price, stock)));
+      rows.push_back(commodity_row(i) + PIC(stock) + "   " + (controls_planet(ctx) ? PIC("-0-") : PIC(price)) +
+                     " cr's        " + PIC(GET_TFREIGHT(ctx, free_room(me), price, stock)));
     }
-    if (!any) {
-      blank(ctx);
-      line(ctx, kCyan, "Sorry Capt'n, It appears that we have no bananas today!");
-      blank(ctx);
-      return;
-    }
+    const std::optional<std::string> key = market_menu(
+        ctx,
+        {"                    --" + ctx.PLANETINFO.NAME.str() + " Commodities PURCHASE--",
+         "#  Classification    SELLING        Price           MAX. PURCHASE",
+         "Sorry Capt'n, It appears that we have no bananas today!",
+         "PURCHASE WHICH COMMODITY (by NUMBER, RETURN to ABORT)"},
+        rows);
+    if (!key) return;
     blank(ctx);
-    part(ctx, kCyan, "PURCHASE WHICH COMMODITY (by NUMBER, RETURN to ABORT)");
-    const std::string key = read_key(ctx);
-    blank(ctx);
-    if (key.empty()) return;
-    const int d = digit_of(key);
+    if (key->empty()) return;
+    const int d = digit_of(*key);
     if (d < 0) {
       line(ctx, kCyan, "Sorry capt'n, I didn't quite catch that, say again?");
       blank(ctx);

@@ -30,6 +30,23 @@ bool refuse_uncontrolled(DoorContext& ctx) {
   return true;
 }
 
+std::optional<std::string> market_menu(DoorContext& ctx, const MarketMenu& menu, const std::vector<std::string>& rows) {
+  line(ctx, kCyan, menu.title);
+  blank(ctx);
+  line(ctx, kCyan, menu.heading);
+  line(ctx, kCyan, utility::REPLICATE('-', 69));
+  for (const std::string& row : rows) line(ctx, kWhite, row);
+  if (rows.empty()) {
+    blank(ctx);
+    line(ctx, kCyan, menu.none);
+    blank(ctx);
+    return std::nullopt;
+  }
+  blank(ctx);
+  part(ctx, kCyan, menu.prompt);
+  return read_key(ctx);
+}
+
 std::string commodity_row(int product) {
   return num(product - 3) + "   " + std::string(globals::commodity_name(product));
 }

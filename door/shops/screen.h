@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/door.h"
 
@@ -38,6 +39,16 @@ bool open_planet(DoorContext& ctx);
 // The market's answer on an uncontrolled planet, which neither sells nor
 // buys: shown, and true, when PLANETINFO is uncontrolled.
 bool refuse_uncontrolled(DoorContext& ctx);
+
+// One pass of a market menu: the title line, a blank line, the heading and
+// a rule of 69 "-", then the rows (white). With no row: the `none` line
+// between blank lines, and nullopt. Otherwise a blank line, the prompt, and
+// the key typed (empty for Return alone).
+struct MarketMenu {
+  std::string title;
+  std::string_view heading, none, prompt;
+};
+std::optional<std::string> market_menu(DoorContext& ctx, const MarketMenu& menu, const std::vector<std::string>& rows);
 
 // A commodity's row label: its menu digit, three blanks and its stored name.
 std::string commodity_row(int product);

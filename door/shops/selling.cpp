@@ -97,29 +97,22 @@ void SELL(DoorContext& ctx) {
   blank(ctx);
   if (refuse_uncontrolled(ctx)) return;
   for (;;) {
-    line(ctx, kCyan, "                    --" + ctx.PLANETINFO.NAME.str() + " Commodities SALE--");
-    blank(ctx);
-    line(ctx, kCyan, "#  Classification     BUYING        Price               Carried");
-    line(ctx, kCyan, utility::REPLICATE('-', 69));
-    bool any = false;
+    std::vector<std::string> rows;
     for (int i = 3; i <= 12; ++i) {
       if (ctx.PLANETINFO.COMMODITIES[static_cast<size_t>(i)] >= 0) continue;
-      any = true;
-      line(ctx, kWhite,
-           commodity_row(i) + PIC(demand_of(ctx.PLANETINFO, i)) + "   " + PIC(sale_price(ctx, i)) +
-               " cr's        " + "      " + PIC(ctx.CURRENTPLYR.COMMODITIES[static_cast<size_t>(i)]));
+      rows.push_back(commodity_row(i) + PIC(demand_of(ctx.PLANETINFO, i)) + "   " + PIC(sale_price(ctx, i)) +
+                     " cr's        " + "      " + PIC(ctx.CURRENTPLYR.COMMODITIES[static_cast<size_t>(i)]));
     }
-    if (!any) {
-      blank(ctx);
-      line(ctx, kCyan, "Sorry Capt'n, It appears that we NEED NO bananas today!");
-      blank(ctx);
-      return;
-    }
-    blank(ctx);
-    part(ctx, kCyan, "SELL WHICH COMMODITY (by NUMBER, RETURN to ABORT)");
-    const std::string key = read_key(ctx);
-    if (key.empty()) return;
-    const int d = digit_of(key);
+    const std::optional<std::string> key = market_menu(
+        ctx,
+        {"                    --" + ctx.PLANETINFO.NAME.str() + " Commodities SALE--",
+         "#  Classification     BUYING        Price               Carried",
+         "Sorry Capt'n, It appears that we NEED NO bananas today!",
+         "SELL WHICH COMMODITY (by NUMBER, RETURN to ABORT)"},
+        rows);
+    if (!key) return;
+    if (key->empty()) return;
+    const int d = digit_of(*key);
     if (d >= 0) {
       SELLSOMETHING(ctx, d + 3);
     } else {
@@ -192,12 +185,13 @@ void JUNKYARD(DoorContext& ctx) {
   PLAYREC& me = ctx.CURRENTPLYR;
   blank(ctx);
   line(ctx, kWhite, "Welcome to Fearless Freddies used Equiptment Emporium!");
-  // The efficiencies stay as they are: only the parts go.
-  if (me.ENGINETYPE != 0 &&
+  // The efficiencies stay as they are: only the parts go. A type past the
+  // tables (a damaged record) names nothing the yard could take.
+  if (me.ENGINETYPE != 0 && me.ENGINETYPE < globals::ENGINES.size() &&
       offer_junk(ctx, globals::engine_name(me.ENGINETYPE), globals::engine_cost(me.ENGINETYPE), me.ENG_EFFECT,
                  "engines"))
     me.ENGINETYPE = 0;
-  if (me.WEAPONTYPE != 0 &&
+  if (me.WEAPONTYPE != 0 && me.WEAPONTYPE < globals::WEAPONS.size() &&
       offer_junk(ctx, globals::weapon_name(me.WEAPONTYPE), globals::weapon_cost(me.WEAPONTYPE), me.WEAPON_EFFECT,
                  "weapons"))
     me.WEAPONTYPE = 0;

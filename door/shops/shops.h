@@ -54,9 +54,22 @@ void SHOWBOUGHT(DoorContext& ctx, std::string_view name, int32_t ITEM, int32_t C
 // --- in space ---
 // One merchant visit, once the captain has accepted the merchant's hail.
 void TRADE(DoorContext& ctx);
+// The merchant's sales of catalogue items 1 to 7 at PRICE (for homers, the
+// price of one); each clears BUYING after a sale, ending the visit.
+void MERCHANT1(DoorContext& ctx, int32_t PRICE, bool& BUYING);  // black hole scanner
+void MERCHANT2(DoorContext& ctx, int32_t PRICE, bool& BUYING);  // planetary scanner
+void MERCHANT3(DoorContext& ctx, int32_t PRICE, bool& BUYING);  // cloaking device
+void MERCHANT4(DoorContext& ctx, int32_t PRICE, bool& BUYING);  // scanner upgrade
+void MERCHANT5(DoorContext& ctx, int32_t PRICE, bool& BUYING);  // alien overdrive engine
+void MERCHANT6(DoorContext& ctx, int32_t PRICE, bool& BUYING);  // alien destro-beam
+void MERCHANT7(DoorContext& ctx, int32_t PRICE, bool& BUYING);  // homers
 // Command J of the sector menu.
 void JETTISON(DoorContext& ctx);
+// Asks how much of the MAX units of a commodity to throw out.
+int32_t GETDUMPED(DoorContext& ctx, std::string_view name, int32_t MAX);
 // Command P of the sector menu: goods sent to another captain.
 void PORTING(DoorContext& ctx);
+// One shipment to captain TOPLAYER: what to send, the fee, the sending.
+void DOPORT(DoorContext& ctx, int TOPLAYER);
 
 }  // namespace door::shops

@@ -167,6 +167,23 @@ TEST(Telnet, Filter) {
                                      char(T::kIac), char(T::kSe), 'b'},
        "ab", ""},
       {"nop and go-ahead", std::string{char(T::kIac), char(241), 'z', char(T::kIac), char(249)}, "z", ""},
+      // Binary both ways and the client's go-ahead suppression are agreed
+      // to, once each, however often they are asked for.
+      {"binary both ways",
+       std::string{char(T::kIac), char(T::kDo), 0, char(T::kIac), char(T::kWill), 0, char(T::kIac), char(T::kDo), 0,
+                   char(T::kIac), char(T::kWill), 0},
+       "", std::string{char(T::kIac), char(T::kWill), 0, char(T::kIac), char(T::kDo), 0}},
+      {"the client suppresses go-ahead",
+       std::string{char(T::kIac), char(T::kWill), char(T::kSga), 'q', char(T::kIac), char(T::kWill), char(T::kSga)}, "q",
+       std::string{char(T::kIac), char(T::kDo), char(T::kSga)}},
+      {"an option withdrawn is acknowledged once",
+       std::string{char(T::kIac), char(T::kWill), 0, char(T::kIac), char(T::kWont), 0, char(T::kIac), char(T::kWont), 0,
+                   char(T::kIac), char(T::kDont), char(T::kEcho), char(T::kIac), char(T::kDont), char(T::kEcho)},
+       "", std::string{char(T::kIac), char(T::kDo), 0, char(T::kIac), char(T::kDont), 0, char(T::kIac), char(T::kWont),
+                       char(T::kEcho)}},
+      {"the client may not echo",
+       std::string{char(T::kIac), char(T::kWill), char(T::kEcho)}, "",
+       std::string{char(T::kIac), char(T::kDont), char(T::kEcho)}},
   };
   for (const Case& c : cases) {
     TelnetFilter f;
@@ -209,35 +226,6 @@ TEST(Telnet, SocketLine) {
     EXPECT_FALSE(line->carrier());  // the peer closed
   }
   close(sv[0]);
-}
-
-TEST(Session, ParseArgs) {
-  struct Case {
-    std::vector<const char*> argv;
-    LineKind kind;
-    int fd;
-    bool telnet, utf8;
-    std::vector<std::string> rest;
-    bool error;
-  } cases[] = {
-      {{"farspan"}, LineKind::Local, -1, false, false, {}, false},
-      {{"farspan", "--stdio", "--utf8", "-R"}, LineKind::Stdio, -1, false, true, {"-R"}, false},
-      {{"farspan", "--socket", "5", "--telnet", "x"}, LineKind::Socket, 5, true, false, {"x"}, false},
-      {{"farspan", "--socket=7"}, LineKind::Socket, 7, false, false, {}, false},
-      {{"farspan", "--socket"}, LineKind::Socket, -1, false, false, {}, true},
-      {{"farspan", "--socket", "x1"}, LineKind::Socket, -1, false, false, {}, true},
-      {{"farspan", "--stdio", "--socket", "3"}, LineKind::Socket, 3, false, false, {}, true},
-  };
-  for (const Case& c : cases) {
-    auto r = parse_session_args(static_cast<int>(c.argv.size()), c.argv.data());
-    std::string label = c.argv.size() > 1 ? c.argv[1] : "(none)";
-    EXPECT_EQ(r.options.kind, c.kind) << label;
-    EXPECT_EQ(r.options.socket_fd, c.fd) << label;
-    EXPECT_EQ(r.options.line.telnet, c.telnet) << label;
-    EXPECT_EQ(r.options.line.utf8_remote, c.utf8) << label;
-    EXPECT_EQ(r.rest, c.rest) << label;
-    EXPECT_EQ(!r.error.empty(), c.error) << label << ": " << r.error;
-  }
 }
 
 TEST(Session, RemoteModesIgnoreLineFour) {

@@ -3,7 +3,6 @@
 // next start.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,8 +37,6 @@ struct Game : GameDir {
 TEST(StagedRun, TheGameChangesOnlyAtTheCommit) {
   Game g;
   const ino_t messages = inode(g.file("MSGTEXT.DAT"));
-  comkit::GameLock lock;
-  ASSERT_TRUE(lock.try_hold(0));
   comkit::StagedRun run("fsdaily");
   {
     comkit::TextFile notice = comkit::TextFile::open_append("PLAYERS.7");
@@ -116,12 +113,10 @@ TEST(StagedRun, ADirectoryInTheGameIsMetAsOne) {
 
 void make_dir(const Game& g, const std::string& name) { ASSERT_EQ(::mkdir(g.file(name).c_str(), 0755), 0); }
 
-// The next start's settling, with nobody else holding the game; its notes.
+// The next start's settling, with the game to itself; its notes.
 std::vector<std::string> settle() {
-  comkit::GameLock lock;
   std::vector<std::string> notes;
-  EXPECT_EQ(comkit::settle_pending(lock, 0, notes), comkit::Settled::Clean);
-  EXPECT_FALSE(lock.held());
+  EXPECT_EQ(comkit::settle_pending(true, notes), comkit::Settled::Clean);
   return notes;
 }
 
@@ -204,35 +199,32 @@ TEST(SettlePending, TemporaryFilesOfEndedProgramsAreRemoved) {
                                             ", left half-written by a program that ended; TEAM.DAT is as it was."});
 }
 
-TEST(SettlePending, ARunAtWorkInAnotherProgramIsLeftToIt) {
+TEST(SettlePending, AStagedRunIsLeftAloneWithoutTheWholeGame) {
   Game g;
   make_dir(g, "FARSPAN.NEW");
   make_dir(g, "FARSPAN.NEW/fsdaily");
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    int fd = ::open(".", O_RDONLY | O_DIRECTORY);
-    ::flock(fd, LOCK_EX);
-    char c = 'x';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  comkit::GameLock lock;
+  g.write("FARSPAN.NEW/fsdaily/PLAYERS.DAT", "being changed");
   std::vector<std::string> notes;
-  EXPECT_EQ(comkit::settle_pending(lock, 50, notes), comkit::Settled::Busy);
-  EXPECT_TRUE(g.exists("FARSPAN.NEW/fsdaily"));
+  EXPECT_EQ(comkit::settle_pending(false, notes), comkit::Settled::Busy);
+  EXPECT_EQ(g.read("FARSPAN.NEW/fsdaily/PLAYERS.DAT"), "being changed");
   EXPECT_TRUE(notes.empty());
-  (void)!::write(done[1], &c, 1);
-  ::waitpid(child, nullptr, 0);
-  // The program gone, its run is settled.
-  EXPECT_EQ(comkit::settle_pending(lock, 50, notes), comkit::Settled::Clean);
-  EXPECT_FALSE(g.exists("FARSPAN.NEW"));
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST(StagedRun, FilesKeptInPlaceAreNeverSwitchedIn) {
+  Game g;
+  g.write("FARSPAN.LCK", "");
+  const ino_t lock = inode(g.file("FARSPAN.LCK"));
+  comkit::StagedRun run("fsdaily", {"FARSPAN.LCK", "FARSPAN.RUN"});
+  comkit::delete_file("FARSPAN.LCK");
+  comkit::TextFile f = comkit::TextFile::create("FARSPAN.LCK");
+  f.write("x");
+  f.close();
+  comkit::TextFile marker = comkit::TextFile::create("FARSPAN.RUN");
+  marker.close();
+  run.commit();
+  EXPECT_EQ(inode(g.file("FARSPAN.LCK")), lock);
+  EXPECT_EQ(g.read("FARSPAN.LCK"), "");
+  EXPECT_FALSE(g.exists("FARSPAN.RUN"));
 }
 
 }  // namespace

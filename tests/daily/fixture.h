@@ -38,6 +38,7 @@ class DailyTest : public ::testing::Test {
     if (ctx) daily::close_files(*ctx);
     ctx = std::make_unique<daily::DailyContext>();
     auto line = std::make_unique<comkit::MemoryLine>();
+    line->terminal = true;  // the sysop's terminal, which shows the spinners
     screen = line.get();
     ctx->line = std::move(line);
     comkit::Hooks hooks;

@@ -1,7 +1,12 @@
 // The program end to end: the order of the run, its screen and exit codes.
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include "comkit/line.h"
+
 #include "tests/daily/fixture.h"
+#include "tests/support/launch.h"
 
 namespace daily_test {
 namespace {
@@ -26,8 +31,13 @@ TEST_F(RunTest, RunsEveryStepInOrder) {
   u.planets[200].CONTROL = 5;
   u.players[2].TURNS = 3;
   testing_support::write_universe(dir, u);
-  const auto r = run();
-  ASSERT_EQ(r.exit_code, 0) << r.out;
+  // On the sysop's terminal, which adds a CR to every line end it is sent.
+  testing_support::LaunchOptions o;
+  o.env = {{"FARSPAN_SEED", "7"}};
+  auto r = testing_support::launch("fsdaily", dir.path(), o);
+  ASSERT_EQ(r.exit_code, 0) << r.caller;
+  for (size_t at; (at = r.caller.find("\r\r\n")) != std::string::npos;) r.caller.erase(at, 1);
+  r.out = r.caller;
   const std::vector<std::string> steps = {
       "                  FARSPAN DAILY MAINTAINCE in Progress...\r\n\r\n",
       "   \xAF\xAFGiving each player 50 turns...",
@@ -123,6 +133,23 @@ TEST_F(RunTest, RealOverflowEndsWithRunTimeError205) {
   EXPECT_EQ(dir.read("PLAYERS.DAT"), encode_all(u.players));
   for (const char* f : {"Planets.ASC", "FARSPAN.DEF", "LOTTERY.DAT", "FARSPAN.NEW"})
     EXPECT_FALSE(dir.exists(f)) << f;
+}
+
+// A hang-up or termination signal (how a BBS stops a program) ends the run
+// like a dropped line, at its next output, with the files closed.
+TEST_F(DailyTest, TerminationSignalEndsTheRunWithCodeOne) {
+  write(false);
+  dir.write("FSNEWS.ASC", "yesterday\r\n");
+  const std::string before = dir.read("PLAYERS.DAT");
+  comkit::install_signal_handlers();
+  std::raise(SIGTERM);
+  const int code = daily::main_program(*ctx);
+  comkit::clear_hangup();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(dir.read("PLAYERS.DAT"), before);
+  EXPECT_EQ(dir.read("FSNEWS.ASC"), "yesterday\r\n");  // stopped before the logs were cleared
+  EXPECT_FALSE(ctx->PLAYERS.is_open());
+  EXPECT_FALSE(ctx->PLANETFILE.is_open());
 }
 
 TEST_F(RunTest, RunTimeErrorIsReported) {

@@ -227,7 +227,7 @@ TEST(Revolve, TheRogueIsThrownByTheDrawsThatFollowTheOrbits) {
     o.env["FARSPAN_SEED"] = std::to_string(seed);
     RunResult r = testing_support::run_program("revolve", dir.path(), o);
     ASSERT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.out.find("\x1b[4;3;H"), std::string::npos);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);  // not a terminal: no cursor moves
     EXPECT_NE(r.out.find("Using 1 movement Loop(s)\r\n   \xAF\xAFPlanets are set in motion!...\r\n"), std::string::npos);
     comkit::Rng rng;
     rng.set_seed(seed);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "utility/files.h"
+#include "door/call/call.h"
 
 namespace testing_support {
 
@@ -43,15 +43,7 @@ DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)
   c.USERLAST = "SMITH";
   c.USERNAME = "JOHN SMITH";
 
-  const int code = run([](door::DoorContext& ctx) {
-    globals::INITPLAYERS(ctx);
-    globals::INITPLANETS(ctx);
-    ctx.FILEOPEN = true;
-    globals::INITDEBRIS(ctx);
-    globals::INITRACES(ctx);
-    globals::INITMINES(ctx);
-    utility::TEAMINIT(ctx);
-  });
+  const int code = run(door::call::load_universe);
   if (code != -1) throw std::runtime_error("the universe did not load: exit code " + std::to_string(code));
   take();
   take_local();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "globals/context.h"
+#include "globals/lock.h"
 #include "globals/records.h"
 #include "tests/support/support.h"
 #include "utility/maintenance.h"
@@ -34,8 +35,8 @@ using globals::TREC;
 using testing_support::encode_all;
 using testing_support::TempDir;
 
-// The files of a game directory, FS_SYSOP.ASC aside: the log gets the
-// settling's own lines, looked at on their own.
+// The files of a game directory, FS_SYSOP.ASC aside (the log gets the
+// settling's own lines, looked at on their own).
 using Snapshot = std::map<std::string, std::string>;
 
 std::string slurp(const std::string& path) {
@@ -61,7 +62,8 @@ std::vector<std::string> entries(const std::string& dir) {
 Snapshot snapshot(const std::string& dir) {
   Snapshot s;
   for (const std::string& n : entries(dir)) {
-    if (n == "FS_SYSOP.ASC") continue;
+    // The lock files are no part of the game's state.
+    if (n == "FS_SYSOP.ASC" || n == globals::kLockFileName || n == globals::kMarkerFileName) continue;
     struct stat st;
     const std::string path = dir + "/" + n;
     if (::lstat(path.c_str(), &st) != 0) continue;

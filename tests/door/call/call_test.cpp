@@ -146,6 +146,7 @@ TEST_F(DoorTest, NewCaptainIsCreatedAfterTheAliasRefusals) {
   e.SCANNER = 2;
   e.PROTECT = 7;
   e.TEAM = 0;
+  e.LASTREAD = -1;  // no public message read yet, not even the first
   e.RACE = c.RACE;
   auto got = globals::encode_record(c), want = globals::encode_record(e);
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "byte " << i;
@@ -459,12 +460,14 @@ TEST_F(DoorTest, OddDropFilesAreReadOrRefused) {
   r = run("LONG\r Q");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(players()[3].NAME.str(), std::string(35, 'Q'));
-  // No name at all: nobody to find or create.
+  // No name at all: nobody to find or create, so no usable drop file.
   std::string before = dir.read("PLAYERS.DAT");
   dir.write("DORINFO1.DEF", "BBS\r\nA\r\nB\r\nCOM0\r\n");
   r = run("ZED\r Q");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.out.find("your BBS gave no user name"), std::string::npos);
+  EXPECT_EQ(r.exit_code, 5);
+  const std::string reason = dir.path() + "/DORINFO1.DEF gives no caller's name (lines 7 and 8 are empty)";
+  EXPECT_NE(r.out.find("Drop file refused: " + reason + "! Aborting...\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(dir.read("FS_SYSOP.ASC").find(" ABORT: " + reason + "\r\n"), std::string::npos);
   EXPECT_EQ(dir.read("PLAYERS.DAT"), before);
 }
 

@@ -187,3 +187,26 @@ TEST(GalcomTexts, ControlCharactersAreDropped) {
 }
 
 }  // namespace
+
+#include "door/galcom/message_base.h"
+
+namespace {
+
+TEST(GalcomMessages, NamesAndDatesAndTheSavedLength) {
+  using namespace door::galcom;
+  EXPECT_TRUE(same_name("ANN", "Ann"));
+  EXPECT_FALSE(same_name("ANN", "ANNE"));
+  // A recipient field keeps 30 characters of a longer alias.
+  const std::string long_alias(34, 'Q');
+  EXPECT_TRUE(same_name(long_alias.substr(0, 30), long_alias));
+  globals::HEADREC h;
+  h.MONTHSENT = 1991;
+  h.DAYSENT = 3;
+  h.YEARSENT = 7;
+  EXPECT_EQ(MSGDATE(h), "03/07/1991");
+  EXPECT_EQ(CHECKMSG({"a", "b", "", "d"}, 4), 2);
+  EXPECT_EQ(CHECKMSG({"", "b"}, 2), 0);
+  EXPECT_EQ(CHECKMSG({"a", "b", "c"}, 3), 3);
+}
+
+}  // namespace

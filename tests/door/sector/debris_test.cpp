@@ -76,7 +76,7 @@ TEST(Debris, PickedUpWholePastTheHoldAndOnlyOnce) {
                             "         2 FREIGHTERS     \r\n"
                             "         5 SPACE MARINES  \r\n"
                             "       500 ORE            \r\n"
-                            "         7 CRYSTALIS      \r\n"
+                            "         7 CRYSTALIS\r\n"
                             "\r\nContinuing with Move.");
   PLAYREC p = g.h.player(3);
   EXPECT_EQ(p.FREIGHTERS, 3);
@@ -226,6 +226,26 @@ TEST(Debris, OnlyTheFirst256RecordsAreIndexed) {
   EXPECT_TRUE(d[256].ACTIVE);
 }
 
+TEST(Mines, OnlyTheFirst1001MinesAreHeld) {
+  std::vector<MINES> many(1100, mine_at(10, 20));
+  Game g({}, many, 0, [](PLAYREC& p) {
+    p.SCANNER = 20;  // each one taken intact
+    p.MINES = 0;
+  });
+  EXPECT_EQ(g.h.ctx().MINECNT, 1001);
+  g.h.run(door::sector::CHECKLOCAL);
+  EXPECT_EQ(g.h.player(3).MINES, 1001);
+  auto m = g.mines();
+  ASSERT_EQ(m.size(), 1100u);
+  EXPECT_FALSE(m[1000].ACTIVE);
+  EXPECT_TRUE(m[1001].ACTIVE);
+  EXPECT_TRUE(m[1099].ACTIVE);
+  // And no room for one more.
+  g.h.run(door::sector::ADDMINE);
+  EXPECT_EQ(g.mines().size(), 1100u);
+  EXPECT_EQ(g.h.player(3).MINES, 1002);
+}
+
 TEST(Debris, DestroyedFleetLeavesTrimmedDebrisFoundFromTheNextCall) {
   Game g({junk_at(500, 500), junk_at(501, 501)}, {}, 0, [](PLAYREC& p) {
     p.FREIGHTERS = 0;
@@ -286,7 +306,7 @@ TEST(Salvage, RecoveryTwoAtMoreThanAllTakesAllPlusAShipOfEach) {
                         "         1 TRANSPORTS     \r\n"
                         "        12 COLONISTS      \r\n"
                         "        40 ORE            \r\n"
-                        "         2 CRYSTALIS      \r\n");
+                        "         2 CRYSTALIS\r\n");
   PLAYREC p = g.h.player(3);
   EXPECT_EQ(p.FREIGHTERS, 5);
   EXPECT_EQ(p.TRANSPORTS, 1);

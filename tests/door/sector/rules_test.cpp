@@ -42,8 +42,11 @@ TEST(MoveRules, TurnCostOverEnginesEfficienciesAndDistances) {
       {9, 100, 0, 0, 91, 1, 4},          // 92 / 46
       {9, 100, 0, 0, 90, 1, 3},          // 91 / 46
       {9, 100, 0, 0, 1000, 1000, 45},    // 2000 / 46
-      {10, 100, 500, 500, 530, 500, 33}, // an engine past the table moves like none
-      {255, 100, 500, 500, 500, 530, 32},
+      // The type is a factor, whatever its value: 10 moves at 51, 255 at 1276.
+      {10, 100, 0, 0, 101, 1, 4},        // 102 / 51
+      {10, 100, 0, 0, 100, 1, 3},        // 101 / 51
+      {255, 100, 0, 0, 1000, 1000, 3},   // 2000 / 1276
+      {255, 50, 0, 0, 1000, 1000, 5},    // 2000 / 638
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.effect) + " to " + std::to_string(c.tx) + "/" +

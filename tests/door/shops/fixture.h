@@ -21,6 +21,18 @@ inline testing_support::MiniUniverse universe() {
   return u;
 }
 
+// A number as the screens show it: a comma before every group of three
+// digits from the right, padded on the left to 10 characters.
+inline std::string shown(int64_t v) {
+  std::string digits = std::to_string(v), out;
+  while (digits.size() > 3) {
+    out = "," + digits.substr(digits.size() - 3) + out;
+    digits.resize(digits.size() - 3);
+  }
+  out = digits + out;
+  return std::string(out.size() < 10 ? 10 - out.size() : 0, ' ') + out;
+}
+
 // Gives planet n race 4, whose relation toward the caller's race 3 is `relation`.
 inline void relation_of(testing_support::MiniUniverse& u, int planet, int relation) {
   u.races[4].RELATION[3] = static_cast<uint8_t>(relation);

@@ -142,7 +142,8 @@ TEST(Selling, MenuRefusals) {
   u.planets[7].COMMODITIES[0] = -50;  // raw materials are not sold here
   auto h = landed(u, 7);
   EXPECT_EQ(h->run(door::shops::SELL), -1);
-  EXPECT_EQ(h->take(), "\r\n\r\n" + kSaleHeader + "\r\nSorry Capt'n, It appears that we NEED NO bananas today!\r\n\r\n");
+  EXPECT_EQ(h->take(),
+            "\r\n\r\n" + kSaleHeader + "\r\nSorry Capt'n, It appears that we NEED NO bananas today!\r\n\r\n");
   h->keys("x\r\r");
   trade_test::rewrite_planet(*h, 7, [](auto& p) { p.COMMODITIES[11] = -5; });
   EXPECT_EQ(h->run(door::shops::SELL), -1);
@@ -279,12 +280,6 @@ uint32_t draw(int n) {
   return d;
 }
 
-// An offer of 1,000 to 999,999 as the price list shows it.
-std::string shown(int32_t v) {
-  std::string s = std::to_string(v / 1000) + "," + std::to_string(1000 + v % 1000).substr(1);
-  return std::string(10 - s.size(), ' ') + s;
-}
-
 TEST(Junkyard, OffersForEngineAndWeapons) {
   auto u = universe();
   u.players[kMe].WEAPONTYPE = 2;
@@ -297,11 +292,11 @@ TEST(Junkyard, OffersForEngineAndWeapons) {
   EXPECT_EQ(h->take(), "\r\n"
                        "Welcome to Fearless Freddies used Equiptment Emporium!\r\n"
                        "We'll Take Your SUB-SPACE off your hands\r\n"
-                       "for the price of " + shown(engine) + "cr's, is this agreeable? [y/N] Y\r\n"
+                       "for the price of " + trade_test::shown(engine) + "cr's, is this agreeable? [y/N] Y\r\n"
                        "Very good capt'n, My crews will disassemble your engines immediately!\r\n"
                        "\r\n"
                        "We'll Take Your CANNONS off your hands\r\n"
-                       "for the price of " + shown(weapon) + "cr's, is this agreeable? [y/N] N\r\n");
+                       "for the price of " + trade_test::shown(weapon) + "cr's, is this agreeable? [y/N] N\r\n");
   const auto me = h->player(kMe);
   EXPECT_EQ(me.ENGINETYPE, 0);
   EXPECT_EQ(me.ENG_EFFECT, 100);
@@ -323,9 +318,28 @@ TEST(Junkyard, NothingToSellHearsTheWelcomeOnlyTheRaceHalvesTheOffer) {
   g->keys("\r");
   EXPECT_EQ(g->run(door::shops::JUNKYARD), -1);
   const int32_t half = (28300 + static_cast<int32_t>(draw(1))) / 2;
-  EXPECT_NE(g->take().find("for the price of " + shown(half) + "cr's, is this agreeable? [y/N] N\r\n"),
+  EXPECT_NE(g->take().find("for the price of " + trade_test::shown(half) + "cr's, is this agreeable? [y/N] N\r\n"),
             std::string::npos);
   EXPECT_EQ(g->player(kMe).ENGINETYPE, 1);
+
+  // Types past the tables (a damaged record) are nothing to sell.
+  auto w = universe();
+  w.players[kMe].ENGINETYPE = 10;
+  w.players[kMe].WEAPONTYPE = 200;
+  auto d = landed(w, 0);
+  EXPECT_EQ(d->run(door::shops::JUNKYARD), -1);
+  EXPECT_EQ(d->take(), "\r\nWelcome to Fearless Freddies used Equiptment Emporium!\r\n");
+  EXPECT_EQ(d->player(kMe).MONEY, 1234);
+}
+
+TEST(Selling, ADamagedNegativePriceTakesNoMoney) {
+  auto u = sale_universe();
+  u.planets[7].PRICELIST[9] = -500;
+  auto h = landed(u, 7);
+  h->keys("10\r");
+  EXPECT_EQ(h->run([](door::DoorContext& ctx) { door::shops::SELLSOMETHING(ctx, 9); }), -1);
+  EXPECT_NE(h->take().find("SALE of ENTERTAINMENT at 0cr's in progress!"), std::string::npos);
+  EXPECT_EQ(h->player(kMe).MONEY, 1234);
 }
 
 }  // namespace
