@@ -424,6 +424,15 @@ std::optional<int64_t> parse_decimal(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::string safe_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) c = '?';
+  }
+  return out;
+}
+
 std::string CHANGECASE(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = upcase(c);

@@ -144,6 +144,9 @@ void CHKCONNECT(Comkit& ck);
 void DECREASETIME(Comkit& ck);
 bool EXIST(std::string_view name);
 std::string CHANGECASE(std::string_view text);
+// Text from outside (the drop file's names) made safe to compare, store,
+// show and log: every control character (below 32, and 127) becomes "?".
+std::string safe_text(std::string_view text);
 // One character as CHANGECASE changes it: a to z upper-cased, nothing else.
 constexpr char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 // A decimal whole number: an optional sign, then digits and nothing else;
