@@ -99,6 +99,7 @@ class RecordFile {
   [[nodiscard]] bool open(const DataFile<R>& file) { return open(file.name); }
   void create(const DataFile<R>& file) { create(file.name); }
   void rewrite(const DataFile<R>& file) { rewrite(file.name); }
+  void create_empty(const DataFile<R>& file) { create_empty(file.name); }
 
   // Opens the file as it is, for reading and writing (reading only when it
   // may not be written: writes then fail loudly). False when it does not
@@ -112,6 +113,14 @@ class RecordFile {
   // a temporary name and the old file stays as it was; then it replaces the
   // old file in one step. A failure is a run-time error (thrown).
   void rewrite(std::string_view name) { store_.rewrite(name, R::kSize); }
+  // An empty file in place of any old one at once, open for the records
+  // that follow (a working file other programs may look at meanwhile, not
+  // one written whole and then closed). A failure is a run-time error.
+  void create_empty(std::string_view name) {
+    store_.rewrite(name, R::kSize);
+    store_.close();
+    if (!store_.open(name, R::kSize)) store_.create(name, R::kSize);
+  }
 
   bool is_open() const { return store_.is_open(); }
   void close() { store_.close(); }
