@@ -90,13 +90,12 @@ bool read_all_at(int dir, const std::string& name, std::string& out) {
   }
 }
 
-// The staged file holds exactly what the game's file of that name holds.
-bool unchanged(int game_fd, int work_fd, const std::string& name) {
-  struct stat staged, game;
-  if (::fstatat(work_fd, name.c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (::fstatat(game_fd, name.c_str(), &game, 0) != 0 || !S_ISREG(game.st_mode)) return false;
+// The staged file (`staged`) holds exactly what the game's file of that
+// name (`game`) holds.
+bool unchanged(const struct stat& staged, const struct stat& game, int game_fd, int work_fd,
+               const std::string& name) {
   if (staged.st_dev == game.st_dev && staged.st_ino == game.st_ino) return true;
-  if (staged.st_size != game.st_size) return false;
+  if (!S_ISREG(game.st_mode) || staged.st_size != game.st_size) return false;
   std::string a, b;
   return read_all_at(work_fd, name, a) && read_all_at(game_fd, name, b) && a == b;
 }
@@ -127,14 +126,15 @@ struct Applied {
 // Step 3 of a commit: <program>.OK's files over the game's, <program>.DEL's
 // names deleted. Each step is done once: a file moved is no longer there to
 // move, a name deleted no longer there to delete.
-Applied roll_forward(int game_fd, int stage_fd, const std::string& program) {
+// `files_only`: the commit's own list, of nothing but files.
+Applied roll_forward(int game_fd, int stage_fd, const std::string& program, bool files_only = false) {
   Applied a;
   const std::string ok = program + std::string(kCommitted), del = program + std::string(kDeletions);
   if (int ok_fd = open_dir_at(stage_fd, ok); ok_fd >= 0) {
     for (const std::string& name : list_dir(ok_fd)) {
       struct stat st;
-      if (::fstatat(ok_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (!S_ISREG(st.st_mode)) {
+      if (!files_only && ::fstatat(ok_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!files_only && !S_ISREG(st.st_mode)) {
         remove_tree_at(ok_fd, name);  // nothing a run leaves
         continue;
       }
@@ -331,22 +331,24 @@ void StagedRun::commit() {
     const std::set<std::string> there(present.begin(), present.end());
     std::vector<std::string> changed, gone;
     for (const std::string& name : present) {
-      struct stat st;
-      const bool file = ::fstatat(work_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-      if (!file || temp_owner(name) || kept_in_place(name) || unchanged(game_fd_, work_fd, name))
-        remove_tree_at(work_fd, name);
-      else
-        changed.push_back(name);
-    }
-    for (const std::string& name : staged_)
-      if (!there.count(name) && !kept_in_place(name)) gone.push_back(name);
-    for (const std::string& name : changed) {
-      struct stat st;
-      if (::fstatat(game_fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+      struct stat staged, game;
+      if (::fstatat(work_fd, name.c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(staged.st_mode)) {
+        remove_tree_at(work_fd, name);  // a stand-in for a directory
+        continue;
+      }
+      const bool in_game = ::fstatat(game_fd_, name.c_str(), &game, 0) == 0;
+      if (temp_owner(name) || kept_in_place(name) || (in_game && unchanged(staged, game, game_fd_, work_fd, name))) {
+        ::unlinkat(work_fd, name.c_str(), 0);
+        continue;
+      }
+      if (in_game && S_ISDIR(game.st_mode)) {
         errno = EISDIR;
         fail("cannot put the new " + name + " in place");
       }
+      changed.push_back(name);
     }
+    for (const std::string& name : staged_)
+      if (!there.count(name) && !kept_in_place(name)) gone.push_back(name);
     if (changed.empty() && gone.empty()) {
       close_all();
       discard();
@@ -405,7 +407,7 @@ void StagedRun::commit() {
   active_ = false;
   try {
     sync_fd(stage_fd, stage);
-    const Applied a = roll_forward(game_fd_, stage_fd, program_);
+    const Applied a = roll_forward(game_fd_, stage_fd, program_, true);
     replaced_ = a.replaced;
     deleted_ = a.deleted;
   } catch (...) {

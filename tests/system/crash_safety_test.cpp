@@ -125,6 +125,9 @@ const std::vector<std::string> kHooks = {
     "PATH=/usr/bin:/bin", "LANG=C", "FARSPAN_NODELAY=1", "FARSPAN_SEED=4242",
     "FARSPAN_NOW=2025-06-02 00:05:00",
     "FARSPAN_CLOCK_RATE=0.000001",  // the clock stands: reports are dated alike
+    // A sanitizer build's leak check cannot run under strace, and says so
+    // by failing; it runs in every other test.
+    "ASAN_OPTIONS=detect_leaks=0",
 };
 
 // The system calls a kill is tried at: every write, rename and unlink, and
@@ -248,16 +251,23 @@ class CrashSweep : public ::testing::Test {
     TempDir clean;
     copy_dir(seed_.path(), clean.path());
     std::string trace = clean.path() + "/../" + "trace-" + std::to_string(::getpid()) + ".txt";
-    std::string calls;
-    for (const auto& c : kKillAt) calls += (calls.empty() ? "" : ",") + c;
+    std::string calls = "openat";
+    for (const auto& c : kKillAt) calls += "," + c;
     std::vector<std::string> argv = {strace_, "-o", trace, "-e", "trace=" + calls};
     for (const auto& a : command(p)) argv.push_back(a);
     ASSERT_EQ(spawn(argv, clean.path(), kHooks).code, 0);
     counts_.clear();
+    startup_writes_ = -1;
     std::ifstream t(trace);
     for (std::string line; std::getline(t, line);) {
       const size_t paren = line.find('(');
-      if (paren != std::string::npos && line.compare(0, 3, "+++") != 0) ++counts_[line.substr(0, paren)];
+      if (paren == std::string::npos || line.compare(0, 3, "+++") == 0) continue;
+      const std::string call = line.substr(0, paren);
+      // The program's own work begins with the first file it opens by a
+      // bare name: the loader's and runtime's writes come before.
+      if (call == "openat" && startup_writes_ < 0 && line.find("AT_FDCWD, \"/") == std::string::npos)
+        startup_writes_ = counts_["write"];
+      ++counts_[call];
     }
     std::remove(trace.c_str());
     after_ = snapshot(clean.path());
@@ -371,10 +381,19 @@ class CrashSweep : public ::testing::Test {
     reference(p);
     if (HasFatalFailure()) return;
     int failed = 0;
-    for (const std::string call : {"write", "pwrite64"}) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer runtime writes to a pipe of its own (at the start, for
+    // each thread) and stops the program when that fails, which no full
+    // disk does: there the records' writes alone are made to fail.
+    const std::vector<std::string> failing = {"pwrite64"};
+#else
+    const std::vector<std::string> failing = {"write", "pwrite64"};
+#endif
+    for (const std::string& call : failing) {
       const int total = counts_[call];
       ASSERT_GT(total, 0) << call;
-      for (int n = 1; n <= total; n += std::max(1, total / 12)) {
+      const int first = call == "write" ? std::max(startup_writes_, 0) + 1 : 1;
+      for (int n = first; n <= total; n += std::max(1, total / 12)) {
         TempDir work;
         copy_dir(seed_.path(), work.path());
         std::vector<std::string> argv = {strace_, "-o", "/dev/null", "-e", "trace=" + call,
@@ -397,13 +416,14 @@ class CrashSweep : public ::testing::Test {
         EXPECT_EQ(snapshot(work.path()), after_) << where;
       }
     }
-    EXPECT_GT(failed, 10);
+    EXPECT_GT(failed, 5);
   }
 
   std::string strace_;
   TempDir seed_;
   Snapshot before_, after_;
   std::map<std::string, int> counts_;
+  int startup_writes_ = 0;  // writes before the program's own work begins
 };
 
 TEST_F(CrashSweep, NightlyRun) { sweep(kFsdaily); }
