@@ -63,24 +63,42 @@ bool copy_bytes(int from, int to) {
 
 }  // namespace
 
-std::string temp_path_for(const std::string& path, long pid) {
-  return path + "~" + std::to_string(pid) + std::string(kTempSuffix);
+std::string temp_path_for(const std::string& path, long pid, unsigned number) {
+  return path + "~" + std::to_string(pid) + "-" + std::to_string(number) + std::string(kTempSuffix);
 }
+
+std::string temp_path_for(const std::string& path) {
+  static std::atomic<unsigned> made{0};
+  return temp_path_for(path, static_cast<long>(::getpid()), ++made);
+}
+
+namespace {
+
+// Up to 9 digits, at least one.
+std::optional<long> number_of(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  long n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
 
 std::optional<long> temp_owner(std::string_view name) {
   if (name.size() <= kTempSuffix.size() || name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
     return std::nullopt;
   const std::string_view stem = name.substr(0, name.size() - kTempSuffix.size());
   const size_t tilde = stem.rfind('~');
-  if (tilde == std::string_view::npos || tilde == 0 || tilde + 1 == stem.size()) return std::nullopt;
-  const std::string_view digits = stem.substr(tilde + 1);
-  if (digits.size() > 9) return std::nullopt;
-  long pid = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid > 0 ? std::optional<long>(pid) : std::nullopt;
+  if (tilde == std::string_view::npos || tilde == 0) return std::nullopt;
+  const std::string_view tag = stem.substr(tilde + 1);
+  const size_t dash = tag.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::optional<long> pid = number_of(tag.substr(0, dash));
+  if (!pid || *pid <= 0 || !number_of(tag.substr(dash + 1))) return std::nullopt;
+  return pid;
 }
 
 std::string temp_target(std::string_view name) {
@@ -161,11 +179,11 @@ int Replacement::begin(const std::string& path) {
     errno = EISDIR;  // a directory of that name is not a file to replace
     return -1;
   }
-  const std::string temp = temp_path_for(path, static_cast<long>(::getpid()));
+  const std::string temp = temp_path_for(path);
   int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EEXIST) {
-    // Our own process id on a temporary file: left by an earlier process
-    // that had the same id, so nobody is writing it.
+    // Our own process id and number on a temporary file: left by an earlier
+    // process that had the same id, so nobody is writing it.
     ::unlink(temp.c_str());
     fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   }

@@ -20,13 +20,15 @@
 namespace comkit {
 
 // The temporary name under which `path` is written before it replaces the
-// old file: "<name>~<process id>.TMP" beside it.
-std::string temp_path_for(const std::string& path, long pid);
+// old file: "<name>~<process id>-<number>.TMP" beside it, the number counting
+// this process's temporary files (two writers in one process never meet).
+std::string temp_path_for(const std::string& path, long pid, unsigned number);
+std::string temp_path_for(const std::string& path);
 // The process that made a temporary name; nullopt when `name` (a bare file
 // name) is not one.
 std::optional<long> temp_owner(std::string_view name);
 // The file a temporary name stands in for ("TEAM.DAT" for
-// "TEAM.DAT~4711.TMP"); `name` must be one.
+// "TEAM.DAT~4711-1.TMP"); `name` must be one.
 std::string temp_target(std::string_view name);
 // Whether process `pid` still runs (on this machine).
 bool process_alive(long pid);

@@ -378,8 +378,8 @@ bool create_holding(std::string_view name, std::string_view first) {
   const std::string path = resolve_path(name);
   // Named as every temporary file is, so that one left by a program ended
   // here is known for what it is at the next start.
-  const std::string temp = temp_path_for(path, static_cast<long>(::getpid()));
-  ::unlink(temp.c_str());  // our own process number: an earlier process's
+  const std::string temp = temp_path_for(path);
+  ::unlink(temp.c_str());  // our own process and number: an earlier process's
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot create " + path);
   try {

@@ -209,9 +209,7 @@ void remove_stray_temps(std::vector<std::string>& notes) {
   if (game_fd < 0) return;
   for (const std::string& name : list_dir(game_fd)) {
     const std::optional<long> pid = temp_owner(name);
-    // Our own number can only be on a file of an earlier process: this one
-    // has not written anything yet.
-    if (!pid || (process_alive(*pid) && *pid != static_cast<long>(::getpid()))) continue;
+    if (!pid || process_alive(*pid)) continue;
     if (::unlinkat(game_fd, name.c_str(), 0) != 0) continue;
     notes.push_back("Removed " + name + ", left half-written by a program that ended; " + temp_target(name) +
                     " is as it was.");

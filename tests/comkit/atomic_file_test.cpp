@@ -17,22 +17,26 @@ namespace {
 using testing_support::GameDir;
 
 TEST(TempNames, NameTheFileTheyStandForAndTheirProcess) {
-  EXPECT_EQ(comkit::temp_path_for("dir/TEAM.DAT", 4711), "dir/TEAM.DAT~4711.TMP");
+  EXPECT_EQ(comkit::temp_path_for("dir/TEAM.DAT", 4711, 3), "dir/TEAM.DAT~4711-3.TMP");
+  // Two files made one after the other by one process have names of their own.
+  EXPECT_NE(comkit::temp_path_for("TEAM.DAT"), comkit::temp_path_for("TEAM.DAT"));
   struct Case {
     std::string name;
     long pid;  // 0: not a temporary name
     std::string target;
   } cases[] = {
-      {"TEAM.DAT~4711.TMP", 4711, "TEAM.DAT"},
-      {"Planets.ASC~12.TMP", 12, "Planets.ASC"},
-      {"A~B~9.TMP", 9, "A~B"},
+      {"TEAM.DAT~4711-1.TMP", 4711, "TEAM.DAT"},
+      {"Planets.ASC~12-345.TMP", 12, "Planets.ASC"},
+      {"A~B~9-9.TMP", 9, "A~B"},
       {"TEAM.DAT", 0, ""},
-      {"TEAM.DAT~.TMP", 0, ""},
-      {"~12.TMP", 0, ""},
-      {"TEAM.DAT~12x.TMP", 0, ""},
-      {"TEAM.DAT~12.tmp", 0, ""},
-      {"TEAM.DAT~0.TMP", 0, ""},
-      {"X~1234567890.TMP", 0, ""},
+      {"TEAM.DAT~4711.TMP", 0, ""},
+      {"TEAM.DAT~-1.TMP", 0, ""},
+      {"TEAM.DAT~12-.TMP", 0, ""},
+      {"~12-1.TMP", 0, ""},
+      {"TEAM.DAT~12x-1.TMP", 0, ""},
+      {"TEAM.DAT~12-1.tmp", 0, ""},
+      {"TEAM.DAT~0-1.TMP", 0, ""},
+      {"X~1234567890-1.TMP", 0, ""},
   };
   for (const auto& c : cases) {
     const auto pid = comkit::temp_owner(c.name);
@@ -46,16 +50,19 @@ TEST(TempNames, NameTheFileTheyStandForAndTheirProcess) {
 TEST(TextFileCreate, TheOldFileStandsUntilTheNewOneIsClosed) {
   GameDir dir;
   dir.write("REPORT.ASC", "old\r\n");
-  const std::string temp = "REPORT.ASC~" + std::to_string(::getpid()) + ".TMP";
   {
     comkit::TextFile f = comkit::TextFile::create("REPORT.ASC");
     f.write_line("new");
     EXPECT_EQ(dir.read("REPORT.ASC"), "old\r\n");
-    EXPECT_EQ(dir.read(temp), "new\r\n");
+    const auto temps = testing_support::temporary_files(dir);
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_EQ(comkit::temp_target(temps[0]), "REPORT.ASC");
+    EXPECT_EQ(comkit::temp_owner(temps[0]), static_cast<long>(::getpid()));
+    EXPECT_EQ(dir.read(temps[0]), "new\r\n");
     f.close();
   }
   EXPECT_EQ(dir.read("REPORT.ASC"), "new\r\n");
-  EXPECT_FALSE(dir.exists(temp));
+  EXPECT_TRUE(testing_support::temporary_files(dir).empty());
 }
 
 TEST(TextFileCreate, AWriterEndedByAnExceptionLeavesTheOldFile) {
@@ -69,7 +76,7 @@ TEST(TextFileCreate, AWriterEndedByAnExceptionLeavesTheOldFile) {
   }
   EXPECT_EQ(dir.read("report.asc"), "old\r\n");
   EXPECT_FALSE(dir.exists("REPORT.ASC"));
-  EXPECT_FALSE(dir.exists("report.asc~" + std::to_string(::getpid()) + ".TMP"));
+  EXPECT_TRUE(testing_support::temporary_files(dir).empty());
   // Out of scope in the ordinary way, it is complete.
   {
     comkit::TextFile f = comkit::TextFile::create("REPORT.ASC");

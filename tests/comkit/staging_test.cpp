@@ -147,7 +147,7 @@ TEST(SettlePending, ARunBeforeItsCommitPointIsDiscarded) {
   make_dir(g, "FARSPAN.NEW/farspcfg");
   make_dir(g, "FARSPAN.NEW/farspcfg.DEL");  // made just before the commit point
   g.write("FARSPAN.NEW/farspcfg/PLAYERS.DAT", "a new universe");
-  g.write("FARSPAN.NEW/farspcfg/PLANET.DAT~123.TMP", "half");
+  g.write("FARSPAN.NEW/farspcfg/PLANET.DAT~123-1.TMP", "half");
   g.write("FARSPAN.NEW/farspcfg.DEL/MSGTEXT.DAT", "");
   const std::vector<std::string> notes = settle();
   EXPECT_EQ(g.read("PLAYERS.DAT"), "captains");
@@ -186,8 +186,8 @@ TEST(SettlePending, TemporaryFilesOfEndedProgramsAreRemoved) {
   pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
-  const std::string dead = "TEAM.DAT~" + std::to_string(child) + ".TMP";
-  const std::string alive = "TEAM.DAT~" + std::to_string(::getppid()) + ".TMP";
+  const std::string dead = "TEAM.DAT~" + std::to_string(child) + "-1.TMP";
+  const std::string alive = "TEAM.DAT~" + std::to_string(::getppid()) + "-1.TMP";
   g.write(dead, "half");
   g.write(alive, "being written");
   g.write("NOTES~1.TXT", "not ours");

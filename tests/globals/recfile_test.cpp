@@ -34,7 +34,6 @@ class RewriteTest : public ::testing::Test {
     for (const TREC& t : decode_all<TREC>(dir.read("TEAM.DAT"))) out.push_back(t.NAME.str());
     return out;
   }
-  std::string temp() const { return "TEAM.DAT~" + std::to_string(::getpid()) + ".TMP"; }
   testing_support::GameDir dir;
 };
 
@@ -44,10 +43,12 @@ TEST_F(RewriteTest, TheOldFileStandsUntilTheNewOneIsClosed) {
   file.write(0, team("NEW"));
   EXPECT_EQ(file.count(), 1u);
   EXPECT_EQ(names(), (std::vector<std::string>{"OLD ONE", "OLD TWO"}));
-  EXPECT_EQ(dir.size(temp()), static_cast<long>(TREC::kSize));
+  const auto temps = testing_support::temporary_files(dir);
+  ASSERT_EQ(temps.size(), 1u);
+  EXPECT_EQ(dir.size(temps[0]), static_cast<long>(TREC::kSize));
   file.close();
   EXPECT_EQ(names(), std::vector<std::string>{"NEW"});
-  EXPECT_FALSE(dir.exists(temp()));
+  EXPECT_TRUE(testing_support::temporary_files(dir).empty());
 }
 
 TEST_F(RewriteTest, AWriterEndedByAnExceptionLeavesTheOldFile) {
@@ -59,7 +60,7 @@ TEST_F(RewriteTest, AWriterEndedByAnExceptionLeavesTheOldFile) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"OLD ONE", "OLD TWO"}));
-  EXPECT_FALSE(dir.exists(temp()));
+  EXPECT_TRUE(testing_support::temporary_files(dir).empty());
 }
 
 TEST_F(RewriteTest, OutOfScopeInTheOrdinaryWayTheNewFileIsComplete) {
