@@ -44,6 +44,46 @@ for _ in $(seq $runs); do printf ' Q' | door >/dev/null 2>&1; done
 end=$(date +%s%N)
 wall_ms=$(awk -v t=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", t / n / 1e6 }')
 
+# 1b. The same with the drop file of today's packages named on the command
+#     line: a DOOR32.SYS and a 52-line DOOR.SYS in a node directory (node 3).
+mkdir -p node3
+printf '2\r\n1428\r\n38400\r\nBench BBS\r\n7\r\nBEN CHMARK\r\nBencher\r\n10\r\n600\r\n1\r\n3\r\n' >node3/door32.sys
+{
+  printf 'COM1:\r\n38400\r\n8\r\n3\r\n38400\r\nY\r\nY\r\nY\r\nY\r\nBEN CHMARK\r\nHERE\r\n555\r\n555\r\nsecret\r\n'
+  printf '10\r\n1\r\n03/01/24\r\n36000\r\n600\r\nGR\r\n'
+  for _ in $(seq 21 52); do printf '0\r\n'; done
+} >node3/DOOR.SYS
+# The median of single calls (timed without starting a clock program), so
+# that a busy machine's outliers do not count, and the CPU time per call of
+# the door's process.
+per_call_ms() {
+  local s e times=()
+  for _ in $(seq $runs); do
+    s=$EPOCHREALTIME
+    printf ' Q' | door "$@" >/dev/null 2>&1
+    e=$EPOCHREALTIME
+    times+=("$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", (e - s) * 1000 }')")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { printf "%.2f", a[int((NR + 1) / 2)] }'
+}
+cpu_ms() {
+  local before after
+  times >times.before
+  for _ in $(seq $runs); do door "$@" </dev/null >/dev/null 2>&1 || true; done
+  times >times.after
+  before=$(tail -1 times.before)
+  after=$(tail -1 times.after)
+  awk -v b="$before" -v a="$after" -v n=$runs 'function sec(t,  m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t); sub(/s/, "", t); return m * 60 + t }
+    BEGIN { split(b, x, " "); split(a, y, " "); printf "%.2f", ((sec(y[1]) + sec(y[2])) - (sec(x[1]) + sec(x[2]))) * 1000 / n }'
+}
+door32_ms=$(per_call_ms -D node3/door32.sys -N 3)
+doorsys_ms=$(per_call_ms -D node3)
+dorinfo_ms=$(per_call_ms)
+cpu_ms >cpu.txt
+dorinfo_cpu=$(cat cpu.txt)
+cpu_ms -D node3/door32.sys -N 3 >cpu.txt
+door32_cpu=$(cat cpu.txt)
+
 # 2. CPU time of a door idle at the sector prompt (input held open; a long
 #    time limit; the clock starts just after a minute, so the idle
 #    cut-off, two minute boundaries away, does not end the wait).
@@ -77,6 +117,8 @@ status_writes=$((with_status - base))
 peak_kb=$(printf ' I Q' | /usr/bin/time -f '%M' "$bin/farspan" --stdio 2>&1 >/dev/null | tail -1)
 
 echo "start to first sector prompt (and quit): ${wall_ms} ms per call (goal < 10 ms)"
+echo "  median of single calls: DORINFO1.DEF in DATAPATH ${dorinfo_ms} ms, -D door32.sys ${door32_ms} ms, -D node directory (DOOR.SYS) ${doorsys_ms} ms"
+echo "  CPU time of a call ending at its first key (input closed): DORINFO1.DEF ${dorinfo_cpu} ms, -D door32.sys ${door32_cpu} ms"
 echo "CPU time idle at the prompt for ${idle_seconds} s: ${cpu_s} s (goal < 0.1 s)"
 echo "write calls to show the status screen and the next prompt: ${status_writes} (goal: a handful)"
 echo "peak memory: ${peak_kb} KB (goal < 8192 KB)"

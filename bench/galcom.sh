@@ -23,25 +23,9 @@ for tool in perl /usr/bin/time; do
 done
 [ -x "$bin/farspan" ] && [ -x "$bin/farspcfg" ] || { echo "bench/galcom.sh: build farspan and farspcfg first" >&2; exit 1; }
 
-game=$(mktemp -d /tmp/farspan-galcom-XXXXXX)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$game"' EXIT
-cd "$game"
-export FARSPAN_NODELAY=1 LANG=C
+. "$here/bench/game.sh"
+new_game galcom 1
 
-# --- a fresh universe and a caller on the stdio line ---
-for i in $(seq 0 350); do printf 'PLANET %d\r\n' "$i"; done >PL_NAME.SYS
-"$bin/farspcfg" -R >/dev/null 2>&1 </dev/null || { echo "bench/galcom.sh: farspcfg -R failed" >&2; exit 1; }
-{
-  printf "\\x$(printf %02x ${#game})%s" "$game"
-  head -c $((190 - 1 - ${#game})) /dev/zero
-} >FARSPAN.CFG
-printf 'BENCH BBS\r\nSYS\r\nOP\r\nCOM1\r\n38400\r\n 0\r\nBEN\r\nCHMARK\r\nHERE\r\n1\r\n10\r\n600\r\n' >DORINFO1.DEF
-door() { "$bin/farspan" --stdio "$@"; }
-printf 'BENCHER\r Q' | door >/dev/null 2>&1 || true
-
-me=3
-grep -q BENCHER <(dd if=PLAYERS.DAT bs=619 skip=$me count=1 status=none) ||
-  { echo "bench/galcom.sh: the bench captain is not record $me" >&2; exit 1; }
 # A captain record field, little-endian, in place.
 field() {  # offset bytes value
   perl -e 'open(my $f, "+<", "PLAYERS.DAT") or die; binmode $f; seek($f, $ARGV[0], 0);

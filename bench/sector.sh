@@ -17,40 +17,11 @@ for tool in strace /usr/bin/time; do
 done
 [ -x "$bin/farspan" ] && [ -x "$bin/farspcfg" ] || { echo "bench/sector.sh: build farspan and farspcfg first" >&2; exit 1; }
 
-game=$(mktemp -d /tmp/farspan-sector-XXXXXX)
-trap 'rm -rf "$game"' EXIT
-cd "$game"
-export FARSPAN_NODELAY=1 LANG=C
+. "$here/bench/game.sh"
+new_game sector 0
 
-# --- a fresh universe and a caller on the stdio line ---
-for i in $(seq 0 350); do printf 'PLANET %d\r\n' "$i"; done >PL_NAME.SYS
-"$bin/farspcfg" -R >/dev/null 2>&1 </dev/null || { echo "bench/sector.sh: farspcfg -R failed" >&2; exit 1; }
-{
-  printf "\\x$(printf %02x ${#game})%s" "$game"
-  head -c $((190 - 1 - ${#game})) /dev/zero
-} >FARSPAN.CFG
-printf 'BENCH BBS\r\nSYS\r\nOP\r\nCOM1\r\n38400\r\n 0\r\nBEN\r\nCHMARK\r\nHERE\r\n0\r\n10\r\n600\r\n' >DORINFO1.DEF
-door() { "$bin/farspan" --stdio "$@"; }
-printf 'BENCHER\r Q' | door >/dev/null 2>&1 || true
-
-# --- record patches, little-endian, in place ---
-hex() {  # value bytes -> \xNN escapes, little-endian
-  local v=$1 n=$2 out=""
-  for _ in $(seq "$n"); do out+=$(printf '\\x%02x' $((v & 255))); v=$((v >> 8)); done
-  printf '%s' "$out"
-}
-put() {  # file offset bytes...
-  local file=$1 offset=$2
-  shift 2
-  printf "$*" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-}
-put_string() {  # file offset text (a length byte, then the text)
-  put "$1" "$2" "$(hex ${#3} 1)$3"
-}
-
-me=3
-grep -q BENCHER <(dd if=PLAYERS.DAT bs=619 skip=$me count=1 status=none) ||
-  { echo "bench/sector.sh: the bench captain is not record $me" >&2; exit 1; }
+# The bench captain at the centre with every turn, the fastest engine and
+# the widest scan; 97 other captains spread over the map.
 rec=$((me * 619))
 put PLAYERS.DAT $((rec + 81)) "$(hex 500 2)$(hex 500 2)$(hex 65535 2)"   # at 500/500, turns
 put PLAYERS.DAT $((rec + 112)) "$(hex 9 1)"                               # the fastest engine

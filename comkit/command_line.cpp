@@ -101,7 +101,7 @@ const std::array kOptions = {
                  return {};
                }},
     OptionSpec{"", "--wait", "SECONDS", kDaily | kRevolve | kSetup,
-               "how long to wait for callers to leave before taking the whole game",
+               "how long to wait for callers to leave before taking the whole game (300 when not given)",
                [](CommandLine& cl, std::string_view v) -> std::string {
                  int64_t n = 0;
                  std::string error = whole_number(v, 0, 86400, n);
@@ -191,6 +191,7 @@ ProgramText program_text(Program p) {
               "  1  PLANET.DAT vanished while a dead captain's planets were freed\n"
               "  4  a data file missing\n"
               " 10  TEAM.DAT could not be written\n"
+              " 11  callers were still in the game after --wait: nothing was changed\n"
               " 64  a bad command line\n"
               "100 and above: a run-time error (see the sysop's guide)"};
     case Program::Setup:
@@ -204,6 +205,7 @@ ProgramText program_text(Program p) {
               "  1..3  the caller's line ended (carrier lost, time limit, inactivity)\n"
               "  4  PL_NAME.SYS missing (looked for in the game directory and the shared data)\n"
               "  5  the drop file named with -D missing or unusable\n"
+              " 11  -R: callers were still in the game after --wait: nothing was changed\n"
               " 64  a bad command line\n"
               "100 and above: a run-time error (see the sysop's guide)"};
     case Program::Revolve:
@@ -216,6 +218,7 @@ ProgramText program_text(Program p) {
               "                        the rogue planet at the end\n",
               "  0  done (also when the duplicate check gives up, leaving the planets as they were)\n"
               "  4  a data file missing\n"
+              " 11  callers were still in the game after --wait: nothing was changed\n"
               " 64  a bad command line\n"
               "100 and above: a run-time error (see the sysop's guide)"};
   }

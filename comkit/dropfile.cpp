@@ -162,18 +162,18 @@ CallerInfo read_door32(const Lines& l) {
   CallerInfo info;
   const std::optional<int64_t> type = loose_number(l(1));
   if (!type || *type < 0 || *type > 2) {
-    info.problem = "line 1 (comm type) " + quoted(l(1)) + " is not 0, 1 or 2";
-    return info;
-  }
-  info.comm.type = static_cast<DropComm::Type>(*type);
-  info.local = *type == 0;
-  if (*type != 0) {
+    info.line_problem = "line 1 (comm type) " + quoted(l(1)) + " is not 0, 1 or 2";
+  } else {
+    info.comm.type = static_cast<DropComm::Type>(*type);
+    info.local = *type == 0;
     const std::optional<int64_t> handle = loose_number(l(2));
-    if (!handle || *handle < 0 || *handle > INT_MAX) {
-      info.problem = "line 2 (comm handle) " + quoted(l(2)) + " is not a descriptor number";
-      return info;
+    if (*type == 0) {
+      // A local caller has no handle.
+    } else if (!handle || *handle < 0 || *handle > INT_MAX) {
+      info.line_problem = "line 2 (comm handle) " + quoted(l(2)) + " is not a descriptor number";
+    } else {
+      info.comm.handle = static_cast<int>(*handle);
     }
-    info.comm.handle = static_cast<int>(*handle);
   }
   info.baud = l(3);
   info.system_name = l(4);

@@ -68,8 +68,11 @@ struct CallerInfo {
   // The minutes line missing, empty, not a number, or not above 0: for the
   // sysop's log when that ends a remote call at once.
   std::string minutes_problem;
-  // What makes the file unusable (a comm type, handle or node that is not
-  // one); empty when it can be used.
+  // A comm type or handle that is not one: it matters only when the drop
+  // file is to choose the caller's line (no --stdio or --socket).
+  std::string line_problem;
+  // What makes the file unusable (a node that is not one); empty when it
+  // can be used.
   std::string problem;
 };
 CallerInfo read_caller(Dialect dialect, const std::vector<std::string>& lines);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -468,6 +469,28 @@ std::optional<uint64_t> file_size(std::string_view name) {
   struct stat st;
   if (::stat(resolve_path(name).c_str(), &st) != 0) return std::nullopt;
   return static_cast<uint64_t>(st.st_size);
+}
+
+}  // namespace comkit
+
+namespace comkit {
+
+std::vector<std::string> shipped_file_candidates(std::string_view name) {
+  std::vector<std::string> files = {std::string(name)};
+  std::string exe(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+  if (n > 0) {
+    exe.resize(static_cast<size_t>(n));
+    files.push_back(exe.substr(0, exe.rfind('/') + 1) + FARSPAN_SHARE_FROM_BIN + "/" + std::string(name));
+  }
+  files.push_back(std::string(FARSPAN_SHARE_DIR) + "/" + std::string(name));
+  return files;
+}
+
+std::optional<std::string> find_shipped_file(std::string_view name) {
+  for (const std::string& file : shipped_file_candidates(name))
+    if (file_exists(file)) return file;
+  return std::nullopt;
 }
 
 }  // namespace comkit

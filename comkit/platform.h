@@ -154,6 +154,14 @@ std::string dos_to_linux_path(std::string_view path);
 // lone CR ends a line too). nullopt when the file cannot be opened.
 std::optional<std::vector<std::string>> read_text_lines(std::string_view name);
 
+// Where a data file the game ships with (PL_NAME.SYS, PLAYERS.DOC) is looked
+// for, in order: the game directory (the current one), then the shared data
+// of the installation: beside the program (so a moved installation still
+// finds it), then where it was installed to.
+std::vector<std::string> shipped_file_candidates(std::string_view name);
+// The first of those that exists; nullopt when none does.
+std::optional<std::string> find_shipped_file(std::string_view name);
+
 // A text file written in whole pieces; lines end with CR LF, which the caller
 // puts in the text. Failures throw RunTimeError (101 write, 2 not found).
 //

@@ -55,7 +55,7 @@ int main_program(DailyContext& ctx, const comkit::CommandLine& cl) {
   return comkit::run_program(
       ctx, shell,
       [&] {
-        globals::require_whole_game(ctx);
+        globals::require_whole_game(ctx, ctx.quiet);
         run_daily(ctx);
       },
       [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });

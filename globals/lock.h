@@ -36,7 +36,7 @@ namespace globals {
 // in the game after the wait: nothing was changed.
 inline constexpr int kGameInUse = 11;
 // Seconds they wait for calls to end when --wait is not given.
-inline constexpr int kDefaultWaitSeconds = 300;
+inline constexpr int kDefaultWaitSeconds = 300;  // as the --wait help text says
 // The longest a record or file lock is waited for before the wait counts as
 // a failure: every holder keeps one for a few milliseconds at most.
 inline constexpr std::chrono::milliseconds kRecordLockLimit{30000};

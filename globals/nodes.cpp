@@ -152,11 +152,12 @@ PLAYREC write_captain(Context& ctx, const PLAYREC& rec, int n) {
 GameSection::GameSection(Context& ctx, NodeLocks::Region region, std::string_view what)
     : lock_(ctx.node_locks.fd(), region, 1, what), held_(ctx) {}
 
-bool take_whole_game(Context& ctx) {
+bool take_whole_game(Context& ctx, bool quiet) {
   const int seconds = ctx.wait_seconds;
   const bool taken = ctx.node_locks.take_game(
       seconds,
       [&] {
+        if (quiet) return;
         comkit::LOCALWRITELN(ctx, "Callers are in FARSPAN: waiting up to " + std::to_string(seconds) +
                                       " seconds for them to leave...");
         comkit::FLUSH(ctx);
@@ -168,8 +169,8 @@ bool take_whole_game(Context& ctx) {
   return taken;
 }
 
-void require_whole_game(Context& ctx) {
-  if (!take_whole_game(ctx)) comkit::HALT(kGameInUse);
+void require_whole_game(Context& ctx, bool quiet) {
+  if (!take_whole_game(ctx, quiet)) comkit::HALT(kGameInUse);
 }
 
 void leave_whole_game(Context& ctx) { ctx.node_locks.leave_game(); }

@@ -79,11 +79,11 @@ class GameSection {
 
 // The nightly run, the planets' motion and the reset take the whole game:
 // they wait up to ctx.wait_seconds for the calls in progress to end (no new
-// call starts meanwhile), saying so on the local screen. False, having said
-// that nothing was changed, when calls remain.
-bool take_whole_game(Context& ctx);
+// call starts meanwhile), saying so on the local screen (unless `quiet`).
+// False, having said that nothing was changed, when calls remain.
+bool take_whole_game(Context& ctx, bool quiet = false);
 // The same, ending the program with kGameInUse when calls remain.
-void require_whole_game(Context& ctx);
+void require_whole_game(Context& ctx, bool quiet = false);
 // Gives the game back (the reset of the set-up's menu, which carries on).
 void leave_whole_game(Context& ctx);
 

@@ -227,7 +227,7 @@ int program_main(int argc, char** argv) {
   return comkit::run_program(
       ctx, shell,
       [&] {
-        globals::require_whole_game(ctx);
+        globals::require_whole_game(ctx, ctx.quiet);
         run(ctx, cl.rest);
       },
       [&](const comkit::Ending& ending) { return exit_report(ctx, ending); });

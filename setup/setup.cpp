@@ -84,6 +84,10 @@ void read_named(globals::Context& ctx, const comkit::CommandLine& cl, const std:
     comkit::LOCALWRITELN(ctx, "Drop file refused: " + read.problem + "! Aborting...");
     comkit::HALT(comkit::kNoDropFile);
   }
+  if (ctx.session.kind == comkit::LineKind::Local && !read.caller.line_problem.empty()) {
+    comkit::LOCALWRITELN(ctx, "Drop file refused: " + path + ": " + read.caller.line_problem + "! Aborting...");
+    comkit::HALT(comkit::kNoDropFile);
+  }
   comkit::apply_caller(ctx, read.caller);
   ctx.NODE = cl.node > 0 ? cl.node : read.caller.node > 0 ? read.caller.node : 1;
   comkit::settle_session(ctx);

@@ -1,5 +1,8 @@
 #include "setup/universe.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -445,7 +448,9 @@ void MSGCLEANUP(globals::Context& ctx, utility::MaintenanceRun& reset) {
 
 PlanetNames read_planet_names() {
   PlanetNames out;
-  auto lines = comkit::read_text_lines("PL_NAME.SYS");
+  std::optional<std::vector<std::string>> lines;
+  for (const std::string& file : comkit::shipped_file_candidates("PL_NAME.SYS"))
+    if ((lines = comkit::read_text_lines(file))) break;
   if (!lines) return out;
   out.found = true;
   out.names.assign(kNamedPlanets, std::string());

@@ -24,8 +24,10 @@ inline constexpr std::array<int32_t, 14> kCompanyBaseQnty = {4000, 2000, 2000, 2
 inline constexpr std::array<int32_t, 14> kMalachiBaseQnty = {4000, 2000, 2000, 2000, 2000, 2000, 2000,
                                                              2000, 2000, 1600, -2250, 3000, 3000, 1};
 
-// The planet names for planets 0..350, each cut to 35 characters; missing
-// lines give empty names. `found` is false when PL_NAME.SYS cannot be read.
+// The planet names for planets 0..350, from PL_NAME.SYS in the game directory
+// or else the installation's shared copy (comkit::shipped_file_candidates),
+// each cut to 35 characters; missing
+// lines give empty names. `found` is false when no PL_NAME.SYS can be read.
 struct PlanetNames {
   bool found = false;
   std::vector<std::string> names;  // kNamedPlanets entries when found

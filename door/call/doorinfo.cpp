@@ -100,8 +100,10 @@ void DOORINFO(DoorContext& ctx) {
   // A handle the drop file names is the caller's line, unless the command
   // line chose one.
   const comkit::DropComm& comm = ctx.DROPCOMM;
-  if (ctx.session.kind == comkit::LineKind::Local &&
-      (comm.type == comkit::DropComm::Socket || comm.type == comkit::DropComm::Serial)) {
+  const bool file_chooses_line = ctx.session.kind == comkit::LineKind::Local;
+  if (file_chooses_line && !read.caller.line_problem.empty())
+    refuse_drop_file(ctx, kNoDropFile, path + ": " + read.caller.line_problem);
+  if (file_chooses_line && (comm.type == comkit::DropComm::Socket || comm.type == comkit::DropComm::Serial)) {
     const auto kind = comm.type == comkit::DropComm::Socket ? comkit::LineKind::Socket : comkit::LineKind::Serial;
     if (const std::string problem = comkit::handle_problem(comm.handle, kind); !problem.empty())
       refuse_drop_file(ctx, kCarrierLost,

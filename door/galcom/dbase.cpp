@@ -49,8 +49,10 @@ void SHOWPLANETS(DoorContext& ctx) {
   show_file(ctx, "Planets.asc", "Sorry Controlled Planet Log has been miss-placed due to a computer Glitch...");
 }
 
+// The guide in the game directory, or else the installation's shared copy.
 void SHOWDOCS(DoorContext& ctx) {
-  show_file(ctx, "PLAYERS.DOC", "SYSTEM ERROR! MISSING PLAYER DOC FILE, Please inform your SYSOP...");
+  const std::string guide = comkit::find_shipped_file("PLAYERS.DOC").value_or("PLAYERS.DOC");
+  show_file(ctx, guide, "SYSTEM ERROR! MISSING PLAYER DOC FILE, Please inform your SYSOP...");
 }
 
 void SHOWSYSOP(DoorContext& ctx) {
@@ -102,7 +104,7 @@ void HOMER(DoorContext& ctx, int32_t planet) {
   if (planet < 0 || planet > globals::MAXPLANET) return;
   if (!ctx.CURRENTPLYR.VISIT[static_cast<size_t>(planet)]) {
     CRLF(ctx);
-    say(ctx, "Records do not indicate any homing devices located on that planet number");
+    warn(ctx, "Records do not indicate any homing devices located on that planet number");
     return;
   }
   utility::CLEARSCREEN(ctx);

@@ -29,7 +29,7 @@ void BUYLOTTERY(DoorContext& ctx) {
   value_part(ctx, utility::PIC(can_buy));
   say(ctx, " additional tickets.");
   if (can_buy < 1) {
-    say(ctx, "Sorry, You haven't the funds to buy any tickets at this time!");
+    warn(ctx, "Sorry, You haven't the funds to buy any tickets at this time!");
     CRLF(ctx);
     comkit::DELAY(ctx, 2000);
     return;

@@ -28,6 +28,7 @@ int CHECKMSG(const std::vector<std::string>& lines, int n) {
 
 void MessageBase::open(comkit::Comkit& ck) {
   close();
+  globals::ScopedLock held(locks_.fd(), globals::NodeLocks::kMessages, 1, "the message base");
   const bool all = header_.open(globals::kMessageHeaderFile) && index_.open(globals::kMessageIndexFile) &&
                    text_.open(globals::kMessageTextFile);
   if (!all) {
@@ -97,6 +98,7 @@ std::vector<std::string> MessageBase::lines(const globals::HEADREC& h, bool* com
 }
 
 size_t MessageBase::append(globals::HEADREC h, const std::vector<std::string>& text) {
+  globals::ScopedLock held(locks_.fd(), globals::NodeLocks::kMessages, 1, "the message base");
   // Counted now, not at opening: another node may have written meanwhile.
   const size_t first = text_.count();
   for (size_t k = 0; k < text.size(); ++k) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comkit/comkit.h"
+#include "globals/lock.h"
 #include "globals/recfile.h"
 #include "globals/records.h"
 
@@ -69,6 +70,9 @@ class MessageBase {
   globals::RecordFile<globals::MSGTOREC> index_;
   globals::RecordFile<globals::TEXTREC> text_;
   size_t messages_ = 0;
+  // Opening (with its repairs) and appending take the base's lock: two
+  // nodes posting at once would count the same free records.
+  globals::NodeLocks locks_;
 };
 
 // The messages addressed to `alias`, by number, in index order.

@@ -21,9 +21,7 @@ Bill visit_bill(int32_t ontime, int32_t now, int32_t noncharge) {
 
 Repayment repay(int32_t money, int32_t owed) {
   if (money >= owed) return {true, money - owed, 0};
-  // Money below 0 (a damaged record) pays nothing and adds nothing.
-  const int32_t paid = std::max(0, money);
-  return {false, 0, globals::saturate_longint(int64_t{owed} - paid)};
+  return {false, 0, globals::saturate_longint(int64_t{owed} - money)};
 }
 
 Settlement settle(int32_t money, int32_t owed, int32_t charges) {

@@ -20,7 +20,7 @@ namespace {
 const std::string kWarning = "    ***WARNING****  ***WARNING****";
 
 void already_member(DoorContext& ctx) {
-  say_part(ctx, "Sorry, you are already a member of ");
+  warn_part(ctx, "Sorry, you are already a member of ");
   value(ctx, ctx.CURRENTPLYR.TEAMNAME.str());
 }
 
@@ -145,11 +145,11 @@ void JOINTEAM(DoorContext& ctx) {
     });
   }
   if (refusal == JoinRefusal::NoSuchTeam) {
-    say(ctx, " NO SUCH TEAM!");
+    warn(ctx, " NO SUCH TEAM!");
     return;
   }
   if (refusal == JoinRefusal::Full) {
-    say(ctx, "Sorry, that team already has Two captains in it!");
+    warn(ctx, "Sorry, that team already has Two captains in it!");
     return;
   }
   // The team's number after the write (which closes up dropped teams).
@@ -170,7 +170,7 @@ void JOINTEAM(DoorContext& ctx) {
 
 void QUIT_TEAM(DoorContext& ctx) {
   if (ctx.CURRENTPLYR.TEAM <= 0) {
-    say(ctx, "Hey, IDIOT, How can you QUIT a Team, when you haven't JOINED ONE?");
+    warn(ctx, "Hey, IDIOT, How can you QUIT a Team, when you haven't JOINED ONE?");
     return;
   }
   const int me = ctx.PLAYERNUM;

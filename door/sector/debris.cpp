@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/sector/sector.h"
+#include "globals/nodes.h"
 #include "utility/logs.h"
 #include "utility/prompts.h"
 
@@ -49,15 +50,10 @@ void GETDEBRIS(DoorContext& ctx, int n) {
   CRLF(ctx);
   DISPLAY(ctx, 0, kCyan, 0, "You recover some Left over debris from a previous adventure!");
   DISPLAY(ctx, 0, kCyan, 0, "Specifically the following items look to be useable/marketable");
-  // What the record holds now: a patch already taken (by a caller on another
-  // node) or cut from the file gives nothing.
+  // What the record holds now, taken under its lock: a patch a caller on
+  // another node took first, or one cut from the file, gives nothing.
   globals::SPACEJUNK junk;
-  {
-    globals::RecordFile<globals::SPACEJUNK> f;
-    if (!f.open(globals::kDebrisFile) || !f.read(static_cast<size_t>(n), junk) || !junk.ACTIVE)
-      junk = globals::SPACEJUNK{};
-  }
-  globals::deactivate_debris(ctx, n);
+  globals::take_debris(ctx, n, junk);
   ctx.DEBRISDATA = junk;
   ctx.DEBRISDATA.ACTIVE = false;
   Items got{};

@@ -111,15 +111,11 @@ TEST(Door32, LinesOneByOne) {
     DropComm::Type type;
     int handle, ansi, node, minutes;
   } cases[] = {
+      // A comm type or handle that is not one is named apart: it matters
+      // only when the drop file chooses the line (see LineProblems).
       {{"0", "junk"}, "", "", DropComm::Local, -1, 1, 3, 60},
       {{"1", "4"}, "", "", DropComm::Serial, 4, 1, 3, 60},
       {{" 2 ", " 7 "}, "", "", DropComm::Socket, 7, 1, 3, 60},
-      {{"3"}, "line 1 (comm type) \"3\" is not 0, 1 or 2", "", DropComm::None, -1, 0, 0, 0},
-      {{"telnet"}, "line 1 (comm type) \"telnet\" is not 0, 1 or 2", "", DropComm::None, -1, 0, 0, 0},
-      {{"2", "-1"}, "line 2 (comm handle) \"-1\" is not a descriptor number", "", DropComm::Socket, -1, 0, 0, 0},
-      {{"2", "9999999999"}, "line 2 (comm handle) \"9999999999\" is not a descriptor number", "", DropComm::Socket, -1,
-       0, 0, 0},
-      {{"2", ""}, "line 2 (comm handle) \"\" is not a descriptor number", "", DropComm::Socket, -1, 0, 0, 0},
       {{"=", "=", "=", "=", "=", "=", "=", "=", "40000"}, "", "", DropComm::Socket, 5, 1, 3, 32767},
       {{"=", "=", "=", "=", "=", "=", "=", "=", " 5 "}, "", "", DropComm::Socket, 5, 1, 3, 5},
       {{"=", "=", "=", "=", "=", "=", "=", "=", "0"}, "", "line 9 (minutes left) is 0: no time left", DropComm::Socket,
@@ -149,7 +145,6 @@ TEST(Door32, LinesOneByOne) {
     SCOPED_TRACE(label);
     const CallerInfo info = read_caller(Dialect::Door32, door32(c.changes));
     EXPECT_EQ(info.problem, c.problem);
-    if (!c.problem.empty() && c.problem.rfind("line 11", 0) != 0) continue;
     EXPECT_EQ(info.minutes_problem, c.minutes_problem);
     EXPECT_EQ(info.comm.type, c.type);
     EXPECT_EQ(info.comm.handle, c.handle);
@@ -159,16 +154,39 @@ TEST(Door32, LinesOneByOne) {
   }
 }
 
+TEST(Door32, LineProblems) {
+  struct Case {
+    std::vector<std::string> changes;
+    std::string line_problem;
+    DropComm::Type type;
+  } cases[] = {
+      {{"3"}, "line 1 (comm type) \"3\" is not 0, 1 or 2", DropComm::None},
+      {{"telnet"}, "line 1 (comm type) \"telnet\" is not 0, 1 or 2", DropComm::None},
+      {{"2", "-1"}, "line 2 (comm handle) \"-1\" is not a descriptor number", DropComm::Socket},
+      {{"2", "9999999999"}, "line 2 (comm handle) \"9999999999\" is not a descriptor number", DropComm::Socket},
+      {{"1", ""}, "line 2 (comm handle) \"\" is not a descriptor number", DropComm::Serial},
+      {{"0", ""}, "", DropComm::Local},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changes[0]);
+    const CallerInfo info = read_caller(Dialect::Door32, door32(c.changes));
+    EXPECT_EQ(info.problem, "");
+    EXPECT_EQ(info.line_problem, c.line_problem);
+    EXPECT_EQ(info.comm.type, c.type);
+    EXPECT_EQ(info.comm.handle, -1);
+    // The rest is read all the same.
+    EXPECT_EQ(info.user_first, "John");
+    EXPECT_EQ(info.minutes, 60);
+  }
+}
+
 TEST(Door32, CutShortAfterEachLine) {
   const std::vector<std::string> full = door32();
   for (size_t n = 1; n < full.size(); ++n) {
     SCOPED_TRACE(n);
     const std::vector<std::string> cut(full.begin(), full.begin() + static_cast<long>(n));
     const CallerInfo c = read_caller(Dialect::Door32, cut);
-    if (n == 1) {
-      EXPECT_EQ(c.problem, "line 2 (comm handle) \"\" is not a descriptor number");
-      continue;
-    }
+    EXPECT_EQ(c.line_problem, n == 1 ? "line 2 (comm handle) \"\" is not a descriptor number" : "");
     EXPECT_EQ(c.problem, "");
     EXPECT_EQ(names_caller(c), n >= 6);
     EXPECT_EQ(c.minutes_problem, n < 9 ? "line 9 (minutes left) is missing" : "");

@@ -15,17 +15,14 @@ using globals::PLANETREC;
 using globals::PLAYREC;
 using testing_support::decode_all;
 
+// The harness's captain with money, cargo, weapons and a team to merge.
 PLAYREC captain() {
-  PLAYREC p = globals::blank_player();
-  p.NAME = "JOHN SMITH";
-  p.ALIAS = "ZED";
+  testing_support::MiniUniverse u = testing_support::mini_universe();
+  PLAYREC& p = testing_support::make_captain(u, 3, "ZED");
   p.MONEY = 1000;
-  p.CRUISERS = 100;
   p.FREIGHTERS = 2;
   p.COMMODITIES[3] = 50;
   p.TURNS = 40;
-  p.XLOC = 10;
-  p.YLOC = 20;
   p.WEAPONTYPE = 2;
   p.WEAPON_EFFECT = 90;
   p.TEAM = 2;

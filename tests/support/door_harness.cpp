@@ -6,24 +6,6 @@
 
 namespace testing_support {
 
-globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias) {
-  globals::PLAYREC& p = u.players.at(static_cast<size_t>(n));
-  p.NAME = "JOHN SMITH";
-  p.ALIAS = alias;
-  p.LASTPLAY = "2/28/24";
-  p.XLOC = 10;
-  p.YLOC = 20;
-  p.TURNS = 30;
-  p.MONEY = 1234;
-  p.CRUISERS = 100;
-  p.FREIGHTERS = 1;
-  p.ENGINETYPE = 1;
-  p.ENG_EFFECT = 100;
-  p.WEAPON_EFFECT = 100;
-  p.RACE = 3;
-  return p;
-}
-
 DoorHarness::DoorHarness(const MiniUniverse& u) : DoorHarness(u, Options{}) {}
 
 DoorHarness::DoorHarness(const MiniUniverse& u, const Options& o)

@@ -28,11 +28,6 @@ namespace testing_support {
 // 12:00:00 on 1 March 2024, as seconds of the programs' clock.
 inline constexpr int64_t kHarnessNoon = 1709294400;
 
-// A playable captain in record n of the universe: name JOHN SMITH (the
-// harness's caller), 30 turns, 1234 credits, 100 cruisers, 1 freighter, an
-// engine of type 1 at full efficiency, at sector 10/20, race 3.
-globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias);
-
 class DoorHarness {
  public:
   struct Options {

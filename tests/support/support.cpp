@@ -75,35 +75,41 @@ ScopedChdir::~ScopedChdir() {
   (void)!::chdir(previous_.c_str());
 }
 
-std::string program_path(const std::string& program) { return std::string(FARSPAN_BIN_DIR) + "/" + program; }
+std::string program_path(const std::string& program) {
+  if (!program.empty() && program[0] == '/') return program;  // an installed program
+  return std::string(FARSPAN_BIN_DIR) + "/" + program;
+}
+
+void exec_child(const std::string& path, const std::string& dir, const RunOptions& options, const int in[2],
+                const int out[2], const int err[2]) {
+  ::dup2(in[0], 0);
+  ::dup2(out[1], 1);
+  ::dup2(err[1], 2);
+  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+  if (::chdir(dir.c_str()) != 0) ::_exit(127);
+  ::unsetenv("FARSPAN_NODELAY");
+  ::unsetenv("FARSPAN_SEED");
+  ::unsetenv("FARSPAN_NOW");
+  ::unsetenv("FARSPAN_CLOCK_RATE");
+  ::setenv("LANG", "C", 1);
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_CTYPE");
+  if (options.nodelay) ::setenv("FARSPAN_NODELAY", "1", 1);
+  for (const auto& [k, v] : options.env) ::setenv(k.c_str(), v.c_str(), 1);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
+  ::_exit(127);
+}
 
 RunResult run_program(const std::string& program, const std::string& dir, const RunOptions& options) {
   int in[2], out[2], err[2];
   if (::pipe(in) || ::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe failed");
   std::string path = program_path(program);
   pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::unsetenv("FARSPAN_NODELAY");
-    ::unsetenv("FARSPAN_SEED");
-    ::unsetenv("FARSPAN_NOW");
-    ::unsetenv("FARSPAN_CLOCK_RATE");
-    ::setenv("LANG", "C", 1);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_CTYPE");
-    if (options.nodelay) ::setenv("FARSPAN_NODELAY", "1", 1);
-    for (const auto& [k, v] : options.env) ::setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
-    ::_exit(127);
-  }
+  if (pid == 0) exec_child(path, dir, options, in, out, err);
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
@@ -221,6 +227,24 @@ MiniUniverse mini_universe() {
     u.races.push_back(rr);
   }
   return u;
+}
+
+globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias) {
+  globals::PLAYREC& p = u.players.at(static_cast<size_t>(n));
+  p.NAME = "JOHN SMITH";
+  p.ALIAS = alias;
+  p.LASTPLAY = "2/28/24";
+  p.XLOC = 10;
+  p.YLOC = 20;
+  p.TURNS = 30;
+  p.MONEY = 1234;
+  p.CRUISERS = 100;
+  p.FREIGHTERS = 1;
+  p.ENGINETYPE = 1;
+  p.ENG_EFFECT = 100;
+  p.WEAPON_EFFECT = 100;
+  p.RACE = 3;
+  return p;
 }
 
 void write_universe(const TempDir& dir, const MiniUniverse& u) {

@@ -69,6 +69,12 @@ struct RunOptions {
 // Runs build/bin/<program> in `dir`. FARSPAN_NODELAY is set unless switched
 // off; FARSPAN_SEED and FARSPAN_NOW only when given in env.
 RunResult run_program(const std::string& program, const std::string& dir, const RunOptions& options = {});
+// In a child just forked: standard input, output and error from the pipes,
+// `dir` the current directory, the environment as run_program gives it,
+// then the program at `path`. Never returns.
+[[noreturn]] void exec_child(const std::string& path, const std::string& dir, const RunOptions& options,
+                             const int in[2], const int out[2], const int err[2]);
+// build/bin/<program>; an absolute path (an installed program) as it is.
 std::string program_path(const std::string& program);
 
 // A drop file for a caller; port "COM0" makes a local caller.
@@ -102,6 +108,10 @@ struct MiniUniverse {
   std::vector<globals::RACEREC> races;
 };
 MiniUniverse mini_universe();
+// A playable captain in record n of the universe: name JOHN SMITH (the
+// harness's caller), 30 turns, 1234 credits, 100 cruisers, 1 freighter, an
+// engine of type 1 at full efficiency, at sector 10/20, race 3.
+globals::PLAYREC& make_captain(MiniUniverse& u, int n, const std::string& alias);
 void write_universe(const TempDir& dir, const MiniUniverse& u);
 // FARSPAN.CFG pointing the drop-file search at `datapath`.
 void write_config(const TempDir& dir, const std::string& datapath, int bbstype = 1);

@@ -137,24 +137,40 @@ TEST_F(Encounter, PiratesWithoutABribe) {
   me->WEAPONTYPE = 3;
   me->MONEY = 1000;  // worth too little for a bribe offer
   const PLAYREC start = *me;
-  const std::string screen = run(9, door::combat::CHECKPIRATES);
-  comkit::Rng r = seeded(9);
-  r.random(100);  // the bribe offer's draw
   const PLAYREC pirates =
       opponent(u.players[101], start, 69, 139, "SPACE BUCKANEERS", "SPACE BUCKANEERS");  // x 0.6999999999998181
-  const Course course = model(r, start, pirates, true, false);
   const int32_t reward = 139 * 65 + 69 * 33 + 3 * 211;
-  std::string want = "TATICAL TO CAPTAIN! EMERGENCY!!  INCOMING PIRATE ATTACKS!!\r\n\r\n" + course.screen;
-  if (course.exit_code == -1)
-    want += "\r\nCommunications here Capt'n,  I've informed the FED's of our great\r\n"
-            "Victory! They have agreed to deposit " +
-            std::to_string(reward) + " Credits in Your account!\r\n";
-  EXPECT_EQ(screen, want);
-  ASSERT_EQ(course.exit_code, -1);
-  EXPECT_EQ(h->player(3).MONEY, 1000 + reward);  // paid whether won or not
-  EXPECT_TRUE(h->ctx().NOPIRATE);
-  EXPECT_NE(sysop().find("   -->SUFFERS ATTACK from PIRATES!!\r\n      --->ATTACKS SPACE BUCKANEERS {SPACE BUCKANEERS}"),
-            std::string::npos);
+  int won = 0, lost = 0;
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    comkit::Rng r = seeded(seed);
+    r.random(100);  // the bribe offer's draw
+    const Course course = model(r, start, pirates, true, false);
+    const std::string screen = run(seed, door::combat::CHECKPIRATES, "", 0, course.exit_code);
+    std::string want = "TATICAL TO CAPTAIN! EMERGENCY!!  INCOMING PIRATE ATTACKS!!\r\n\r\n" + course.screen;
+    if (course.exit_code == -1)
+      want += "\r\nCommunications here Capt'n,  I've informed the FED's of our great\r\n"
+              "Victory! They have agreed to deposit " +
+              std::to_string(reward) + " Credits in Your account!\r\n";
+    SCOPED_TRACE(seed);
+    EXPECT_EQ(screen, want);
+    EXPECT_TRUE(h->ctx().NOPIRATE);
+    EXPECT_NE(sysop().find("   -->SUFFERS ATTACK from PIRATES!!\r\n      --->ATTACKS SPACE BUCKANEERS {SPACE BUCKANEERS}"),
+              std::string::npos);
+    const PLAYREC after = h->player(3);
+    EXPECT_EQ(after.CRUISERS, course.attacker.CRUISERS);
+    EXPECT_EQ(h->player(101).SHIELDS, course.defender.SHIELDS);
+    if (course.exit_code == -1) {
+      ++won;
+      EXPECT_EQ(after.MONEY, 1000 + reward);  // paid whether won or broken off
+    } else {
+      ++lost;
+      EXPECT_TRUE(after.DEAD);
+      EXPECT_EQ(after.MONEY, 1000);
+      // Destroyed by pirates: the wreck's debris stays in the sector.
+      EXPECT_EQ(h->dir().size("DEBRIS.DAT"), 77);
+    }
+  }
+  EXPECT_GT(won, 0);
 }
 
 // An unarmed captain meets pirates with type 3 weapons; they make short

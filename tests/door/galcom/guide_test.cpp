@@ -63,7 +63,7 @@ TEST(PlayersGuide, NamesEveryCommand) {
   };
   for (char key : std::string("MCSLIAEBDJPT!?Q")) EXPECT_TRUE(listed("4. THE SECTOR MENU", key)) << key;
   for (char key : std::string("RBSMHTIL?CFP12EWADJYZ")) EXPECT_TRUE(listed("7. LANDING", key)) << key;
-  for (char key : std::string("DMLTC?Q")) EXPECT_TRUE(listed("13. GALCOM", key)) << key;
+  for (char key : std::string("DMLTC?QU")) EXPECT_TRUE(listed("13. GALCOM", key)) << key;
   for (const char* command : {"/S", "/A", "/L", "/T", "/B", "/G", "/?"})
     EXPECT_NE(text.find(command), std::string::npos) << command;
 }

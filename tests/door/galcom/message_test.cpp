@@ -266,7 +266,7 @@ TEST_F(MessageTest, ReadingPrivateMailMarksItReceived) {
   EXPECT_EQ(h.run([](door::DoorContext& c) { door::galcom::BASEMENU(c, 0); }), -1);
   const std::vector<HEADREC> after = headers(h);
   EXPECT_EQ(h.take(), base_menu(0) + "B\r\n" + shown(1, after[0], {"line a", "line b"}, true) + "N\r\n" +
-                          shown(3, after[2], {"from cy"}, true) + "\r\n" + base_menu(0) + "B\r\n" + base_menu(0) +
+                          shown(3, after[2], {"from cy"}, true) + "\r\r\n" + base_menu(0) + "B\r\n" + base_menu(0) +
                           "Q\r\n");
   EXPECT_TRUE(after[0].RECEIVED);
   EXPECT_FALSE(after[1].RECEIVED);
@@ -297,7 +297,7 @@ TEST_F(MessageTest, NewPublicMessagesFollowLastRead) {
   h.keys("bn\rq");
   EXPECT_EQ(h.run([](door::DoorContext& c) { door::galcom::BASEMENU(c, 1); }), -1);
   after = headers(h);
-  EXPECT_EQ(h.take(), base_menu(1) + "B\r\n" + read + "N\r\n" + shown(4, after[3], {"last"}, false) + "\r\n" +
+  EXPECT_EQ(h.take(), base_menu(1) + "B\r\n" + read + "N\r\n" + shown(4, after[3], {"last"}, false) + "\r\r\n" +
                           base_menu(1) + "Q\r\n");
   h.keys("bnq");
   EXPECT_EQ(h.run([](door::DoorContext& c) { door::galcom::BASEMENU(c, 1); }), -1);
@@ -321,11 +321,11 @@ TEST_F(MessageTest, ReadingForward) {
   const std::string high = "HIGH MESSAGE # is 3\r\nStart at MSG # [RETURN=FIRST] ";
   EXPECT_EQ(h.take(), base_menu(1) + "B\r\n" + read + "F\r\n" + high + "1\r\nRead messages starting at 1...\r\n" +
                           shown(1, hd[0], {"first"}, false) + "N\r\n" + shown(3, hd[2], {"third"}, false) + "A\r\n" +
-                          shown(3, hd[2], {"third"}, false) + "\r\n" + base_menu(1) + "B\r\n" + read + "F\r\n" +
+                          shown(3, hd[2], {"third"}, false) + "\r\r\n" + base_menu(1) + "B\r\n" + read + "F\r\n" +
                           high + "3\r\nRead messages starting at 3...\r\n" + shown(3, hd[2], {"third"}, false) +
                           "S\r\n" + base_menu(1) + "B\r\n" + read + "F\r\n" + high + "9\r\n" + base_menu(1) +
                           "B\r\n" + read + "F\r\n" + high + "\r\nRead messages starting at 1...\r\n" +
-                          shown(1, hd[0], {"first"}, false) + "\r\n" + shown(3, hd[2], {"third"}, false) + "\r\n" +
+                          shown(1, hd[0], {"first"}, false) + "\r\r\n" + shown(3, hd[2], {"third"}, false) + "\r\r\n" +
                           base_menu(1) + "Q\r\n");
   EXPECT_EQ(h.player(6).LASTREAD, 3);  // only grows
 }

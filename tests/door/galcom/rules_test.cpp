@@ -52,11 +52,13 @@ TEST(GalcomBilling, DebtIsCollectedOrGrows) {
   EXPECT_FALSE(r.granted);
   EXPECT_EQ(r.money, 0);
   EXPECT_EQ(r.owed, 300);
-  // A huge debt stays within range; money below 0 pays nothing.
-  r = repay(-100, INT32_MAX);
+  // Money below 0 is owed too; a huge debt stays within range.
+  r = repay(-100, 50);
   EXPECT_FALSE(r.granted);
-  EXPECT_EQ(r.owed, INT32_MAX);
+  EXPECT_EQ(r.owed, 150);
   EXPECT_EQ(r.money, 0);
+  r = repay(-100, INT32_MAX);
+  EXPECT_EQ(r.owed, INT32_MAX);
 
   Settlement s = settle(1000, 0, 700);
   EXPECT_FALSE(s.in_debt);

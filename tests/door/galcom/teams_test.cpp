@@ -307,6 +307,20 @@ TEST_F(TeamsTest, QuittingWithoutATeam) {
   EXPECT_FALSE(h.dir().exists("TEAM.DAT"));
 }
 
+TEST_F(TeamsTest, RefusalsAreWarnings) {
+  member_of(5, 1, "RAIDERS", 5);
+  member_of(6, 1, "RAIDERS", 5);
+  DoorHarness h(u);
+  h.dir().write("TEAM.DAT", encode_all(std::vector<TREC>{team("RAIDERS", 5, 6, 3)}));
+  h.play_as(8);
+  h.keys("qj1\rj7\re");
+  EXPECT_EQ(h.run(door::galcom::TEAM_MENU), -1);
+  const std::string out = h.take(), yellow = "\x1b[0;1;33;40m";
+  for (const char* refusal : {"Hey, IDIOT, How can you QUIT a Team, when you haven't JOINED ONE?",
+                              "Sorry, that team already has Two captains in it!", " NO SUCH TEAM!"})
+    EXPECT_NE(out.find(yellow + refusal + "\r\n"), std::string::npos) << refusal;
+}
+
 TEST_F(TeamsTest, ListingsAndTheMemberListing) {
   member_of(5, 1, "RAIDERS", 5);
   member_of(6, 1, "RAIDERS", 5);

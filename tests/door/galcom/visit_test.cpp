@@ -167,8 +167,11 @@ TEST_F(VisitTest, FreeTimeInTheMessageBaseWithARunningClock) {
   ASSERT_EQ(r.exit_code, 0);
   const long connected = number_after(r.out, "Total Connect time: \x1b[0;1;37;40m");
   const long charged = number_after(r.out, "Total Time CHARGED: \x1b[0;1;37;40m");
+  // The pause of 1.5 real seconds (90 at this rate) lies inside the message
+  // base, so at least that much of the visit is free however slowly the
+  // program is scheduled around it.
   EXPECT_GE(connected, 85);
-  EXPECT_LE(charged, 10);
+  EXPECT_GE(connected - charged, 85);
   EXPECT_GE(charged, 0);
   EXPECT_EQ(players()[5].MONEY, 50000 - 7 * charged);
 }

@@ -245,6 +245,7 @@ Siege siege_model(uint32_t seed, PLAYREC c, PLANETREC p, bool continuous, int ro
     line("");
     line("BOB ATTACK OPTIONS: ");
     line("     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!");
+    line(retreat ? "R" : "C");
     line("");
     if (retreat) break;
   }
@@ -277,10 +278,10 @@ TEST_P(SiegeCourse, RoundByRoundAsTheRulesTell) {
   const std::string head =
       "\r\nINVADE PLANET 160 ARE YOU SURE? Y\r\nTATICAL Here Captain, Preparing to Launch Invasion!\r\n";
   // To the death from the first round's options on.
-  const std::string screen = run(door::planet::INVASION, kTarget, "yTY", want.exit_code, seed);
+  const std::string screen = run(door::planet::INVASION, kTarget, "yT\rY", want.exit_code, seed);
   const std::string first_options =
       "\r\nBOB ATTACK OPTIONS: \r\n     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!\r\n"
-      "TO THE DEATH!, Are you SURE Captain? [y/N] Y\r\n\r\n";
+      "T\r\nTO THE DEATH!, Are you SURE Captain? [y/N] Y\r\n\r\n";
   // The model fights to the death from the start: its first round's
   // kamikaze lines stand where the options were asked.
   std::string expected = head + want.screen;
@@ -381,7 +382,7 @@ TEST_F(Planets, SiegeRetreat) {
   me->WEAPONTYPE = 1;
   const Siege want = siege_model(1, *me, u.planets[kTarget], false, 2);
   ASSERT_EQ(want.rounds, 2);
-  const std::string screen = run(door::planet::INVASION, kTarget, "yCR");
+  const std::string screen = run(door::planet::INVASION, kTarget, "yC\rR\r");
   EXPECT_EQ(screen, "\r\nINVADE PLANET 160 ARE YOU SURE? Y\r\nTATICAL Here Captain, Preparing to Launch Invasion!\r\n" +
                         want.screen);
   EXPECT_EQ(news(), (std::vector<std::string>{"BOB Today attempted an invasion of PLANET 160",
@@ -393,6 +394,45 @@ TEST_F(Planets, SiegeRetreat) {
   EXPECT_EQ(h->planet(kTarget).CONTROL, 7);
   EXPECT_EQ(h->planet(kTarget).CRUISERS, want.planet.CRUISERS);
   EXPECT_EQ(h->player(5).SHIELDS, want.captain.SHIELDS);
+}
+
+// The planet is re-read at every round and changed as it stands then: what
+// another node changed while the attacker chose (a market sale, a garrison
+// reinforced) is kept, and the next strike lands on it.
+TEST_F(Planets, SiegeReReadsThePlanetEachRound) {
+  me->SOLDERS = 100;
+  me->CRUISERS = 50;
+  me->SHIELDS = 100000;
+  me->WEAPONTYPE = 1;
+  h = std::make_unique<DoorHarness>(u, DoorHarness::Options{.ansi = 0});
+  h->play_as(5);
+  int waits = 0;
+  h->line().on_wait = [&](int) {
+    if (++waits == 1) {
+      PLANETREC elsewhere;
+      ASSERT_TRUE(h->ctx().PLANETFILE.read(kTarget, elsewhere));
+      elsewhere.COMMODITIES[3] = 4242;
+      elsewhere.TROOPS = Real6(9000);
+      h->ctx().PLANETFILE.write(kTarget, elsewhere);
+      h->keys("C\r");
+    } else {
+      h->keys("R\r");
+    }
+  };
+  h->keys("y");
+  EXPECT_EQ(h->run([](door::DoorContext& ctx) {
+    ctx.PLANETNUM = kTarget;
+    door::planet::INVASION(ctx);
+  }),
+            -1);
+  EXPECT_EQ(waits, 2);
+  const PLANETREC p = h->planet(kTarget);
+  EXPECT_EQ(p.COMMODITIES[3], 4242);
+  // Round 2 struck the new troops, with the least strike there is (the
+  // fleet's range of 200 gives no more than 45 in round 2).
+  EXPECT_EQ(p.TROOPS, Real6(8900));
+  EXPECT_NE(h->take().find("PLANET 160 Current Status:\r\n         2 FORT'S          30 CRUISERS "),
+            std::string::npos);
 }
 
 TEST(SiegeRules, Strikes) {
@@ -606,6 +646,40 @@ TEST_F(Planets, NoColonyOnAPlanetTakenMeanwhile) {
   EXPECT_EQ(h->player(5).MONEY, 100000);
   EXPECT_EQ(h->player(5).COLONISTS, 10);
   EXPECT_EQ(h->planet(kFood).CONTROL, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged planet record: negative garrisons fall at once; a huge one
+// holds, its strikes growing until the invader is destroyed.
+TEST_F(Planets, DamagedPlanetsBesiegedSoundly) {
+  me->SOLDERS = 1000;
+  me->SHIELDS = 5000;
+  me->WEAPONTYPE = 9;
+  me->WEAPON_EFFECT = 255;
+  PLANETREC& t = u.planets[kTarget];
+  t.FORTS = -3;
+  t.CRUISERS = -7;
+  t.TROOPS = -Real6(500);
+  t.POPULATION = -Real6(20);
+  t.GROWTH = -9;
+  run(door::planet::INVASION, kTarget, "y");
+  PLANETREC p = h->planet(kTarget);
+  EXPECT_EQ(p.CONTROL, 5);
+  EXPECT_EQ(p.POPULATION, Real6(1));
+  EXPECT_EQ(p.FORTS, 0);
+  EXPECT_EQ(p.GROWTH, -4);
+
+  t.FORTS = INT32_MAX;
+  t.CRUISERS = INT32_MAX;
+  t.TROOPS = Real6(int64_t{1} << 40);
+  run(door::planet::INVASION, kTarget, "yTY", 0);
+  p = h->planet(kTarget);
+  EXPECT_EQ(p.CONTROL, 7);
+  EXPECT_GE(p.FORTS, 0);
+  EXPECT_TRUE(h->player(5).DEAD);
 }
 
 }  // namespace
