@@ -191,4 +191,23 @@ bool take_debris(Context& ctx, int n, SPACEJUNK& junk) {
   return true;
 }
 
+bool take_mine(Context& ctx, int n) {
+  if (n < 0 || n >= kMineSlots) return false;
+  MINES& known = ctx.MINEDATA[static_cast<size_t>(n)];
+  const bool armed_here = known.ACTIVE;
+  known.ACTIVE = false;
+  RecordFile<MINES> f;
+  const auto at = static_cast<size_t>(n);
+  if (!f.open(kMinesFile) || at >= f.count()) return armed_here;
+  auto held = f.lock(at);
+  MINES now;
+  if (!f.read(at, now)) return armed_here;
+  if (!now.ACTIVE) return false;
+  // Only the flag is this call's to change: the place stays as the file
+  // has it.
+  now.ACTIVE = false;
+  f.write(at, now);
+  return true;
+}
+
 }  // namespace globals

@@ -93,4 +93,11 @@ void leave_whole_game(Context& ctx);
 // never both get it.
 bool take_debris(Context& ctx, int n, SPACEJUNK& junk);
 
+// Mine n met by the caller's fleet: true when it was still armed in
+// MINED.DAT; it is disarmed there and in MINEDATA under the record's lock,
+// so that of two fleets meeting it at once only the first hits it (or
+// recovers it). A mine the file does not hold (no file, or one cut short)
+// is known to this call alone: armed in MINEDATA, it is taken.
+bool take_mine(Context& ctx, int n);
+
 }  // namespace globals

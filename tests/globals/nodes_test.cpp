@@ -282,4 +282,40 @@ TEST(SharedRecords, AMineLaidElsewhereIsNotOverwritten) {
   EXPECT_FALSE(decode_all<globals::MINES>(f.dir.read("MINED.DAT"))[0].ACTIVE);
 }
 
+TEST(SharedRecords, AMineIsTakenOnceWhoeverMeetsItFirst) {
+  Fixture f;
+  // No file: a mine this call alone knows of is taken from its table.
+  f.me.MINEDATA[0] = globals::MINES{4, 4, true};
+  EXPECT_TRUE(globals::take_mine(f.me, 0));
+  EXPECT_FALSE(f.me.MINEDATA[0].ACTIVE);
+  EXPECT_FALSE(globals::take_mine(f.me, 0));
+  EXPECT_FALSE(f.dir.exists("MINED.DAT"));
+
+  // Both nodes loaded the mines armed.
+  f.dir.write("MINED.DAT", testing_support::encode_all(std::vector<globals::MINES>{{1, 1, true}, {2, 2, true}}));
+  globals::INITMINES(f.me);
+  globals::INITMINES(f.other);
+  EXPECT_TRUE(globals::take_mine(f.other, 1));
+  EXPECT_FALSE(globals::take_mine(f.me, 1));
+  EXPECT_FALSE(f.me.MINEDATA[1].ACTIVE);
+  EXPECT_TRUE(f.me.MINEDATA[0].ACTIVE);
+  auto mines = decode_all<globals::MINES>(f.dir.read("MINED.DAT"));
+  ASSERT_EQ(mines.size(), 2u);
+  EXPECT_TRUE(mines[0].ACTIVE);
+  EXPECT_FALSE(mines[1].ACTIVE);
+  EXPECT_EQ(mines[1].MINEDX, 2);
+  // One the file holds is taken as the file has it, place and all.
+  f.me.MINEDATA[0].MINEDX = 999;
+  EXPECT_TRUE(globals::take_mine(f.me, 0));
+  mines = decode_all<globals::MINES>(f.dir.read("MINED.DAT"));
+  EXPECT_FALSE(mines[0].ACTIVE);
+  EXPECT_EQ(mines[0].MINEDX, 1);
+  EXPECT_FALSE(globals::take_mine(f.other, 0));
+  // Beyond the file and beyond the table.
+  EXPECT_FALSE(globals::take_mine(f.me, 5));
+  EXPECT_FALSE(globals::take_mine(f.me, globals::kMineSlots));
+  EXPECT_FALSE(globals::take_mine(f.me, -1));
+  EXPECT_EQ(f.dir.size("MINED.DAT"), 10u);
+}
+
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(NodesTest, ACaptainIsPlayedOnOneNodeAtATime) {
 TEST_F(NodesTest, ACallKilledWhileHoldingItsCaptainLeavesHimFreeAtOnce) {
   captain(3, "JOHN SMITH", "ZED");
   save();
-  auto first = door(dropfile("1", "JOHN", "SMITH"), " ");
+  auto first = door(dropfile("1", "JOHN", "SMITH"), " ", {{"FARSPAN_SEED", "7"}});
   ASSERT_TRUE(first->wait_for(kPrompt));
   first->kill(SIGKILL);
   EXPECT_EQ(first->wait(), -1);
@@ -499,6 +499,44 @@ TEST_F(NodesTest, TwoPoliceBattlesAtOnceEachFightTheirOwnPolice) {
   // first's, written last.
   EXPECT_EQ(players()[101].SHIELDS, first.back());
   EXPECT_EQ(players()[101].ALIAS.str(), police);
+}
+
+TEST_F(NodesTest, AMineIsHitByTheFirstFleetOnlyWhileOtherNodesKnewItArmed) {
+  // Three captains on line at 10/20, each door having loaded the mine at
+  // 10/21 armed; two of them lack the scanners to avoid it, one would
+  // recover it. (Under seed 7 a move of one step meets nobody on arrival.)
+  captain(3, "JOHN SMITH", "ZED");
+  captain(4, "MARY JONES", "MAY");
+  captain(5, "BOB BROWN", "BOB").SCANNER = 20;
+  save();
+  dir.write("MINED.DAT", testing_support::encode_all(std::vector<globals::MINES>{{10, 21, true}}));
+  auto first = door(dropfile("1", "JOHN", "SMITH"), " ", {{"FARSPAN_SEED", "7"}});
+  auto second = door(dropfile("2", "MARY", "JONES"), " ", {{"FARSPAN_SEED", "7"}});
+  auto third = door(dropfile("3", "BOB", "BROWN"), " ", {{"FARSPAN_SEED", "7"}});
+  for (Spawned* d : {first.get(), second.get(), third.get()}) ASSERT_TRUE(d->wait_for(kPrompt)) << d->out();
+  const std::string arrived = "Current sector Location: 10/21";
+  for (Spawned* d : {first.get(), second.get(), third.get()}) {
+    d->send("M10/21\rY");
+    ASSERT_TRUE(d->wait_for(arrived)) << d->out();
+    d->send("Q");
+    EXPECT_EQ(d->wait(), 0) << d->out();
+  }
+  EXPECT_NE(first->out().find("BOOOM!! You've just hit a space mine!!"), std::string::npos) << first->out();
+  for (Spawned* d : {second.get(), third.get()}) {
+    EXPECT_EQ(d->out().find("BOOOM!!"), std::string::npos) << d->out();
+    EXPECT_EQ(d->out().find("YOU NARROWLY MISS a SECTOR MINE!"), std::string::npos) << d->out();
+  }
+  const auto all = players();
+  EXPECT_EQ(all[3].CRUISERS, 50);
+  EXPECT_EQ(all[4].CRUISERS, 100);
+  EXPECT_EQ(all[5].CRUISERS, 100);
+  EXPECT_EQ(all[5].MINES, 0);
+  const auto mines = decode_all<globals::MINES>(dir.read("MINED.DAT"));
+  ASSERT_EQ(mines.size(), 1u);
+  EXPECT_FALSE(mines[0].ACTIVE);
+  EXPECT_EQ(mines[0].MINEDX, 10);
+  EXPECT_EQ(mines[0].MINEDY, 21);
+  EXPECT_EQ(times_in(dir.read("FS_SYSOP.ASC"), "-->TAKES massive Damage from SPACE MINE but Survives!"), 1u);
 }
 
 }  // namespace
