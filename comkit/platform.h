@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "comkit/atomic_file.h"
+
 namespace comkit {
 
 // The exit codes the unit ends a program with. The layers above add their
@@ -162,6 +164,10 @@ std::optional<std::string> find_shipped_file(std::string_view name);
 
 // A text file written in whole pieces; lines end with CR LF, which the caller
 // puts in the text. Failures throw RunTimeError (101 write, 2 not found).
+//
+// A file made by create() replaces the old one only when it is closed (or
+// goes out of scope other than by an exception): until then it is written
+// under a temporary name, so a program ended half-way leaves the old file.
 class TextFile {
  public:
   TextFile() = default;
@@ -171,18 +177,23 @@ class TextFile {
   TextFile(TextFile&& other) noexcept;
   TextFile& operator=(TextFile&& other) noexcept;
 
-  static TextFile create(std::string_view name);       // truncates or creates
+  static TextFile create(std::string_view name);       // a new file in place of any old one
   static TextFile open_append(std::string_view name);  // creates when missing
   bool is_open() const { return fd_ >= 0; }
   void write(std::string_view bytes);
 
   void write_line(std::string_view text) { write(text); write("\r\n"); }
+  // Closes the file; a new file made by create() takes the old one's place
+  // now (a failure to do so throws, leaving the old file).
   void close();
 
  private:
   static TextFile open_with(std::string_view name, int flags, std::string_view failure);
+  void release();
   int fd_ = -1;
   std::string name_;
+  Replacement replacing_;
+  int unwinding_at_ = 0;  // exceptions in flight when create() made the file
 };
 
 }  // namespace comkit

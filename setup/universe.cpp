@@ -7,6 +7,7 @@
 #include <string>
 
 #include "setup/setup.h"
+#include "utility/maintenance.h"
 #include "utility/prompts.h"
 
 namespace setup {
@@ -421,7 +422,7 @@ void RACEINIT(globals::Context& ctx) {
   DISPLAY(ctx, 0, kWhite, 0, "Done!");
 }
 
-void MSGCLEANUP(globals::Context& ctx) {
+void MSGCLEANUP(globals::Context& ctx, utility::MaintenanceRun& reset) {
   DISPLAY(ctx, 0, kCyan, 0, "CLEANING UP OLD LOTTERY, MESSAGE, and PLAYER FILES...");
   if (comkit::file_exists("MSGHDR.DAT") || comkit::file_exists("MSGINDEX.DAT") ||
       comkit::file_exists("MSGTEXT.DAT")) {
@@ -433,6 +434,8 @@ void MSGCLEANUP(globals::Context& ctx) {
   comkit::delete_file("WINNING.TXT");
   comkit::delete_file("TEAM.DAT");
   for (int n = 0; n <= 100; ++n) comkit::delete_file("PLAYERS." + std::to_string(n));
+  // The new universe takes the old one's place now, all of it at once.
+  reset.commit();
   DISPLAY(ctx, 0, kWhite, 0, "DONE!");
   comkit::CRLF(ctx);
   comkit::CRLF(ctx);
@@ -485,13 +488,15 @@ void RESTART(globals::Context& ctx) {
   // Everything the reset reads is checked before anything is rewritten.
   PlanetNames names = read_planet_names();
   if (!names.found) globals::refuse_data(ctx, "PL_NAME.SYS file missing! Please inform SYSOP!");
+  // The old game stays playable until the new one is complete.
+  utility::MaintenanceRun reset(ctx, "farspcfg");
   TITLESCN(ctx);
   WRITE_PLAYERS(ctx);
   WRITE_PLANETS(ctx, names.names);
   WRITE_DEBRIS(ctx);
   comkit::delete_file("MINED.DAT");
   RACEINIT(ctx);
-  MSGCLEANUP(ctx);
+  MSGCLEANUP(ctx, reset);
 }
 
 }  // namespace setup

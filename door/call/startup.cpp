@@ -11,6 +11,7 @@
 #include "door/sector/sector.h"
 #include "utility/files.h"
 #include "utility/logs.h"
+#include "utility/maintenance.h"
 #include "utility/prompts.h"
 
 namespace door::call {
@@ -23,6 +24,12 @@ using comkit::SDISPLAY;
 namespace {
 
 using namespace comkit::colours;
+
+constexpr std::string_view kMaintained =
+    "The FARSPAN universe is being maintained right now, please call back in a few minutes!";
+// How long a caller waits for another program settling an interrupted
+// maintenance run.
+constexpr int kSettleWaitSeconds = 3;
 
 [[noreturn]] void turn_away(DoorContext& ctx, std::string_view why) {
   CRLF(ctx);
@@ -39,7 +46,7 @@ void JOINGAME(DoorContext& ctx) {
   if (!ctx.node_locks.supported())
     comkit::LOCALWRITELN(ctx, "The game directory's file system keeps no locks: one caller at a time may play.");
   if (joined == Join::Maintained)
-    turn_away(ctx, "The FARSPAN universe is being maintained right now, please call back in a few minutes!");
+    turn_away(ctx, kMaintained);
   if (joined == Join::Occupied)
     turn_away(ctx, "Another captain is in the FARSPAN universe right now and only one may play at a time, please call back later!");
 }
@@ -160,6 +167,9 @@ void STARTUP(DoorContext& ctx) {
   DOORINFO(ctx);
   // RBBS's graphics rule is a rule of its DORINFO file.
   if (ctx.CONFIGDATA.BBSTYPE == 2 && ctx.dropfile_is_dorinfo) RBBS_INFO(ctx);
+  // An interrupted maintenance run is completed or discarded before the
+  // universe is read, while the game is this call's alone for a moment.
+  if (!utility::settle_at_start(ctx, kSettleWaitSeconds)) turn_away(ctx, kMaintained);
   // In the game for the whole call, unless the nightly run holds it.
   JOINGAME(ctx);
 
