@@ -129,15 +129,18 @@ peak() {
   tail -1 peak.txt
 }
 
-one_battle="AY$(printf 'C%.0s' $(seq 20))"
+# The round's options are answered with a line of one character: the key
+# and Return.
+cr=$'\r'
+one_battle="AY$(printf "C$cr%.0s" $(seq 20))"
 battle_keys=" $(printf "$one_battle%.0s" $(seq "$battles"))Q"
 menu_passes=" $(printf 'x%.0s' $(seq "$battles"))Q"
-siege_keys=" BYTYQ"
+siege_keys=" BYT${cr}YQ"
 
 battle_ms=$(awk -v a="$(call_ms battle "$battle_keys")" -v b="$(call_ms battle "$menu_passes")" -v n="$battles" \
   'BEGIN { printf "%.3f", (a - b) / n }')
 battle_writes=$(($(writes battle " ${one_battle}Q") - $(writes battle " xQ")))
-one_siege="BY$(printf 'C%.0s' $(seq 19))R"
+one_siege="BY$(printf "C$cr%.0s" $(seq 19))R$cr"
 siege_ms=$(awk -v a="$(call_ms sieges " $(printf "$one_siege%.0s" $(seq "$sieges"))Q")" \
   -v b="$(call_ms sieges " $(printf 'x%.0s' $(seq "$sieges"))Q")" -v n="$sieges" 'BEGIN { printf "%.3f", (a - b) / n }')
 base_writes=$(writes siege " Q")

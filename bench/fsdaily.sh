@@ -130,6 +130,11 @@ if command -v strace >/dev/null; then
   strace -f -c -e trace=read,write,pread64,pwrite64 -o "$work/strace_cp.txt" \
     cp "$work/seed/PLAYERS.DAT" "$work/seed/PLANET.DAT" "$work/cp/"
   sed -n '1,20p' "$work/strace_cp.txt"
+  echo "flushes and renames of fsdaily (the night switched in at its commit):"
+  fresh
+  (cd "$work/run" && FARSPAN_SEED=42 strace -f -c -e trace=fsync,fdatasync,rename,renameat,renameat2,linkat,unlinkat \
+    -o "$work/strace_commit.txt" "$prog" >/dev/null)
+  sed -n '1,20p' "$work/strace_commit.txt"
   echo "all system calls of fsdaily:"
   fresh
   (cd "$work/run" && FARSPAN_SEED=42 strace -f -c -o "$work/strace_all.txt" "$prog" >/dev/null)

@@ -347,12 +347,45 @@ std::string GETLINE(Comkit& ck, int maxlen, int tabwidth, int colour) {
 
 bool CARRIER(Comkit& ck) { return !hangup_requested() && ck.line->carrier(); }
 
+namespace {
+
+// The line's question while the caller takes no output: how long to wait on.
+int output_stalled(Comkit& ck, bool starting) {
+  if (hangup_requested()) {
+    ck.output_gone = kCarrierLost;
+    return 0;
+  }
+  if (starting) ck.output_minutes_left = ck.INACTIVEVAL;
+  DateTime t = ck.clock.now();
+  const int minute = t.hour * 60 + t.minute;
+  if (minute != ck.LASTCHECKED) {
+    ck.LASTCHECKED = static_cast<int16_t>(minute);
+    --ck.TIMEREMAINING;
+    if (ck.TIMEREMAINING < 1) {
+      ck.output_gone = kTimeLimit;
+      return 0;
+    }
+    // The bells of a key wait could not reach a caller who reads nothing.
+    if (!starting && --ck.output_minutes_left <= 0) {
+      ck.output_gone = kInactive;
+      return 0;
+    }
+  }
+  return minute_wait(ck);
+}
+
+}  // namespace
+
+void supervise_output(Comkit& ck) {
+  ck.line->on_output_stall([&ck](bool starting) { return output_stalled(ck, starting); });
+}
+
 void CHKCONNECT(Comkit& ck) {
   // A hang-up signal ends the call even in local mode, where nothing else
   // is checked.
   if (hangup_requested()) throw ProgramExit{kCarrierLost};
   if (ck.LOCAL) return;
-  if (!CARRIER(ck)) throw ProgramExit{kCarrierLost};
+  if (!CARRIER(ck)) throw ProgramExit{ck.output_gone ? ck.output_gone : kCarrierLost};
   DateTime t = ck.clock.now();
   int minute = t.hour * 60 + t.minute;
   if (minute != ck.LASTCHECKED) {
@@ -389,6 +422,15 @@ std::optional<int64_t> parse_decimal(std::string_view text) {
     value = std::min(value * 10 + (text[i] - '0'), kCap);
   }
   return negative ? -value : value;
+}
+
+std::string safe_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) c = '?';
+  }
+  return out;
 }
 
 std::string CHANGECASE(std::string_view text) {

@@ -83,6 +83,11 @@ struct Comkit {
   // or a pause while one is held would stop every other node that needs it:
   // GETCHAR and DELAY refuse to wait then (a run-time error).
   int locks_held = 0;
+  // A caller's side that takes no more output (see supervise_output): the
+  // minute boundaries it has left, and the exit code with which it was given
+  // up (0 while it was not).
+  int output_minutes_left = 0;
+  int output_gone = 0;
 };
 
 // Start-up defaults of the unit.
@@ -127,11 +132,21 @@ std::string GETINPUT(Comkit& ck, std::string_view echo, int upper, int maxlen);
 std::string GETLINE(Comkit& ck, int maxlen, int tabwidth, int colour);
 
 // --- connection and utilities ---
+// Output the caller's side does not take waits in the kernel with the time
+// limit and the inactivity limit still counting, as a wait for a key does:
+// at each minute boundary a minute is charged, and a caller who has taken
+// nothing for INACTIVEVAL boundaries (or whose time is up) is given up: his
+// output is dropped, carrier counts as lost, and CHKCONNECT ends the call
+// with kInactive (or kTimeLimit). Installed on every line a session opens.
+void supervise_output(Comkit& ck);
 bool CARRIER(Comkit& ck);
 void CHKCONNECT(Comkit& ck);
 void DECREASETIME(Comkit& ck);
 bool EXIST(std::string_view name);
 std::string CHANGECASE(std::string_view text);
+// Text from outside (the drop file's names) made safe to compare, store,
+// show and log: every control character (below 32, and 127) becomes "?".
+std::string safe_text(std::string_view text);
 // One character as CHANGECASE changes it: a to z upper-cased, nothing else.
 constexpr char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 // A decimal whole number: an optional sign, then digits and nothing else;

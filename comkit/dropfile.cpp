@@ -434,20 +434,24 @@ CallerInfo read_caller(Dialect dialect, const std::vector<std::string>& lines) {
 }
 
 void apply_caller(Comkit& ck, const CallerInfo& info) {
-  ck.SYSTEMNAME = cut(info.system_name, kLongWidth);
-  ck.SYSOPFIRST = cut(info.sysop_first, kShortWidth);
-  ck.SYSOPLAST = cut(info.sysop_last, kShortWidth);
+  // The names come from outside: whatever they hold, no control character
+  // reaches a comparison, a record, a screen or a log (an ESC sequence in a
+  // name would clear the sysop's screen when he reads the log).
+  auto text = [](const std::string& s, size_t width) { return safe_text(cut(s, width)); };
+  ck.SYSTEMNAME = text(info.system_name, kLongWidth);
+  ck.SYSOPFIRST = text(info.sysop_first, kShortWidth);
+  ck.SYSOPLAST = text(info.sysop_last, kShortWidth);
   ck.SYSOPNAME = joined(ck.SYSOPFIRST, ck.SYSOPLAST);
   if (info.local) ck.LOCAL = *info.local;
   if (info.portnum) ck.PORTNUM = *info.portnum;
-  ck.BAUDSTRING = cut(info.baud, kShortWidth);
-  ck.USERALIAS = cut(info.alias, kShortWidth);
+  ck.BAUDSTRING = text(info.baud, kShortWidth);
+  ck.USERALIAS = text(info.alias, kShortWidth);
   // A file giving an alias alone knows the caller by it.
   const bool by_alias = trimmed(info.user_first).empty() && info.user_last.empty() && !trimmed(info.alias).empty();
-  ck.USERFIRST = cut(by_alias ? info.alias : info.user_first, kShortWidth);
-  ck.USERLAST = cut(by_alias ? std::string() : info.user_last, kShortWidth);
+  ck.USERFIRST = text(by_alias ? info.alias : info.user_first, kShortWidth);
+  ck.USERLAST = text(by_alias ? std::string() : info.user_last, kShortWidth);
   ck.USERNAME = joined(ck.USERFIRST, ck.USERLAST);
-  ck.USERCITYSTATE = cut(info.city, kLongWidth);
+  ck.USERCITYSTATE = text(info.city, kLongWidth);
   ck.ANSI = info.ansi;
   ck.USERSECURITY = info.security;
   ck.TIMEREMAINING = info.minutes;

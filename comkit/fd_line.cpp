@@ -9,7 +9,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,11 @@ namespace {
 constexpr size_t kFlushAt = 16384;
 // Serial carrier does not wake a poll; a wait looks at it this often.
 constexpr int kSerialPollMs = 1000;
+// A line nobody supervises gives a caller who takes no output this long.
+constexpr int kUnsupervisedStallMs = 5000;
+// What can be written at once after a poll says there is room, where the
+// caller's output could not be made non-blocking.
+constexpr size_t kPolledChunk = PIPE_BUF;
 
 // The lines alive, flushed once more when the program ends by exit().
 std::array<FdLine*, 8> live_lines{};
@@ -62,6 +69,7 @@ FdLine::FdLine(const FdLineConfig& config) : config_(config) {
   keyboard_.fd = config.local_in;
   keyboard_.has_utf8 = config.local_utf8;
   remote_socket_ = config.remote_out >= 0 && is_socket(config.remote_out);
+  open_caller_output();
   local_tty_ = config.local_out >= 0 && isatty(config.local_out);
   if (config_.options.telnet && config_.remote_out >= 0) remote_buffer_ = TelnetFilter::offer();
   for (auto& slot : live_lines) {
@@ -81,6 +89,27 @@ FdLine::~FdLine() {
   for (auto& slot : live_lines)
     if (slot == this) slot = nullptr;
   if (config_.own_remote && config_.remote_in >= 0) close(config_.remote_in);
+  if (caller_fd_own_) close(caller_fd_);
+}
+
+void FdLine::open_caller_output() {
+  caller_fd_ = config_.remote_out;
+  if (caller_fd_ < 0 || remote_socket_) return;  // a socket is sent to with MSG_DONTWAIT
+  const int flags = fcntl(caller_fd_, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK)) return;
+  // A pipe or terminal opened anew is the same pipe or terminal in a
+  // description of our own, which may be non-blocking.
+  const std::string again = "/proc/self/fd/" + std::to_string(config_.remote_out);
+  const int fd = open(again.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat a, b;
+  if (fd >= 0 && fstat(fd, &a) == 0 && fstat(config_.remote_out, &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino && a.st_rdev == b.st_rdev) {
+    caller_fd_ = fd;
+    caller_fd_own_ = true;
+    return;
+  }
+  if (fd >= 0) close(fd);
+  poll_before_write_ = true;
 }
 
 void FdLine::send(std::string_view bytes) {
@@ -115,13 +144,63 @@ void FdLine::sysop_write(std::string_view bytes) {
   if (log_buffer_.size() >= kFlushAt && !write_all(config_.log_out, log_buffer_)) log_failed_ = true;
 }
 
+bool FdLine::send_to_caller(std::string& buffer) {
+  size_t done = 0;
+  bool ok = true;
+  bool starting = true;  // a new wait begins with the first write that cannot proceed
+  int unsupervised_ms = kUnsupervisedStallMs;
+  while (done < buffer.size()) {
+    size_t chunk = buffer.size() - done;
+    ssize_t n = -1;
+    errno = EAGAIN;
+    bool room = true;
+    if (poll_before_write_) {
+      pollfd p{caller_fd_, POLLOUT, 0};
+      room = poll(&p, 1, 0) > 0;
+      chunk = std::min(chunk, kPolledChunk);
+    }
+    if (room) {
+      n = remote_socket_ ? ::send(caller_fd_, buffer.data() + done, chunk, MSG_NOSIGNAL | MSG_DONTWAIT)
+                         : ::write(caller_fd_, buffer.data() + done, chunk);
+    }
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      starting = true;  // the caller took some: any wait starts afresh
+      continue;
+    }
+    if (n < 0 && errno == EINTR && !hangup_requested()) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int wait_ms;
+      if (stalled_) {
+        wait_ms = stalled_(starting);
+      } else {
+        wait_ms = unsupervised_ms;
+        unsupervised_ms = 0;
+      }
+      starting = false;
+      if (wait_ms <= 0 || hangup_requested()) {
+        ok = false;
+        break;
+      }
+      pollfd fds[2] = {{caller_fd_, POLLOUT, 0}, {hangup_fd(), POLLIN, 0}};
+      poll(fds, hangup_fd() >= 0 ? 2 : 1, wait_ms);
+      continue;
+    }
+    ok = false;  // the caller's side is gone (a closed pipe, a reset socket, a hang-up)
+    break;
+  }
+  buffer.clear();
+  return ok;
+}
+
+// The sysop's screen and log are written as they come: the sysop's own
+// terminal or file, never held up by a caller.
 bool FdLine::write_all(int fd, std::string& buffer) {
-  const bool sock = fd == config_.remote_out && remote_socket_;
+  if (fd == config_.remote_out) return send_to_caller(buffer);
   size_t done = 0;
   bool ok = true;
   while (done < buffer.size()) {
-    ssize_t n = sock ? ::send(fd, buffer.data() + done, buffer.size() - done, MSG_NOSIGNAL)
-                     : ::write(fd, buffer.data() + done, buffer.size() - done);
+    ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;

@@ -51,6 +51,7 @@ class FdLine : public Line {
   bool local_is_terminal() const override { return local_tty_; }
   void sysop_write(std::string_view bytes) override;
   bool sysop_apart() const override { return !config_.mirrors || config_.log_out >= 0; }
+  void on_output_stall(StallCheck stalled) override { stalled_ = std::move(stalled); }
 
  private:
   struct Source {
@@ -68,6 +69,14 @@ class FdLine : public Line {
   void pull(Source& s);
   int take(Source& s);
   bool write_all(int fd, std::string& buffer);
+  // What is queued for the caller, written without blocking; a write that
+  // cannot proceed waits as on_output_stall says. False when the caller is
+  // given up or gone.
+  bool send_to_caller(std::string& buffer);
+  // The caller's output as a description of this program's own, without
+  // blocking, so that a stopped reader never holds a write up (the
+  // descriptor handed over is shared with the BBS and stays as it is).
+  void open_caller_output();
   bool dcd_present();
 
   FdLineConfig config_;
@@ -80,6 +89,10 @@ class FdLine : public Line {
   bool raw_done_ = false;
   bool local_tty_ = false;
   bool dcd_ = true;
+  int caller_fd_ = -1;        // where the caller's output is written
+  bool caller_fd_own_ = false;
+  bool poll_before_write_ = false;  // no description of our own: poll first, write little
+  StallCheck stalled_;
   long long dcd_checked_ms_ = -1;
 };
 

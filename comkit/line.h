@@ -3,6 +3,7 @@
 // the in-memory line serves the tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,17 @@ class Line {
   // does (a stdio line's standard error, a --log file), so whatever the
   // caller is shown must be told there too.
   virtual bool sysop_apart() const { return !mirrors_caller(); }
+
+  // --- a caller who takes no more output ---
+  // Output to the caller that cannot proceed (the caller's side has stopped
+  // reading and its buffers are full) waits in the kernel. While it waits,
+  // `stalled` is asked, first with true when the wait begins and then each
+  // time the wait it asked for has passed without progress: it returns the
+  // milliseconds to wait on, or 0 to give the caller up (the output is then
+  // dropped and carrier counts as lost). Without one, a line gives up after
+  // a few seconds.
+  using StallCheck = std::function<int(bool starting)>;
+  virtual void on_output_stall(StallCheck stalled) { (void)stalled; }
 };
 
 struct LineOptions {

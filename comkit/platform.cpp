@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <thread>
 
 namespace comkit {
@@ -296,17 +298,40 @@ void write_all(int fd, std::string_view bytes, const std::string& name) {
 
 }  // namespace
 
-TextFile::~TextFile() {
-  if (fd_ >= 0) ::close(fd_);
+TextFile::~TextFile() { release(); }
+
+void TextFile::release() {
+  if (fd_ < 0) return;
+  if (replacing_.pending() && std::uncaught_exceptions() <= unwinding_at_) {
+    // Out of scope in the ordinary way: the file is complete.
+    try {
+      replacing_.commit(fd_);
+    } catch (const RunTimeError&) {
+      // Nowhere to report from here: the old file stays as it was.
+    }
+  } else {
+    // Ended by an exception half-way: the old file stays.
+    replacing_.abandon();
+    ::close(fd_);
+  }
+  fd_ = -1;
 }
 
-TextFile::TextFile(TextFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
+TextFile::TextFile(TextFile&& other) noexcept
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      replacing_(std::move(other.replacing_)),
+      unwinding_at_(other.unwinding_at_) {
+  other.fd_ = -1;
+}
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    release();
     fd_ = other.fd_;
     name_ = std::move(other.name_);
+    replacing_ = std::move(other.replacing_);
+    unwinding_at_ = other.unwinding_at_;
     other.fd_ = -1;
   }
   return *this;
@@ -316,12 +341,21 @@ TextFile TextFile::open_with(std::string_view name, int flags, std::string_view 
   if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
   TextFile f;
   f.name_ = resolve_path(name);
+  own_copy_before_writing(f.name_);
   f.fd_ = ::open(f.name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
   if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, std::string(failure) + f.name_);
   return f;
 }
 
-TextFile TextFile::create(std::string_view name) { return open_with(name, O_TRUNC, "cannot create "); }
+TextFile TextFile::create(std::string_view name) {
+  if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
+  TextFile f;
+  f.name_ = resolve_path(name);
+  f.fd_ = f.replacing_.begin(f.name_);
+  if (f.fd_ < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot create " + f.name_);
+  f.unwinding_at_ = std::uncaught_exceptions();
+  return f;
+}
 
 TextFile TextFile::open_append(std::string_view name) { return open_with(name, O_APPEND, "cannot open "); }
 
@@ -331,17 +365,24 @@ void TextFile::write(std::string_view bytes) {
 }
 
 void TextFile::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  const int fd = fd_;
   fd_ = -1;
+  if (replacing_.pending())
+    replacing_.commit(fd);
+  else
+    ::close(fd);
 }
 
 bool create_holding(std::string_view name, std::string_view first) {
   if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
   const std::string path = resolve_path(name);
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  // Named as every temporary file is, so that one left by a program ended
+  // here is known for what it is at the next start.
+  const std::string temp = temp_path_for(path);
+  ::unlink(temp.c_str());  // our own process and number: an earlier process's
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot create " + path);
-  ::fchmod(fd, 0644);
   try {
     write_all(fd, first, temp);
   } catch (...) {
@@ -362,6 +403,7 @@ void append_to_file(std::string_view name, std::string_view text) {
   if (names_no_file(name)) throw RunTimeError(kFileNotFound, "no such file name");
   for (;;) {
     const std::string path = resolve_path(name);
+    own_copy_before_writing(path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) throw RunTimeError(errno == EACCES ? kAccessDenied : kFileNotFound, "cannot open " + path);
     const bool locked = lock_whole(fd);
@@ -385,6 +427,7 @@ void append_to_file(std::string_view name, std::string_view text) {
 void consume_front(std::string_view name, uint64_t bytes) {
   if (names_no_file(name)) return;
   const std::string path = resolve_path(name);
+  own_copy_before_writing(path);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
   lock_whole(fd);
@@ -426,6 +469,28 @@ std::optional<uint64_t> file_size(std::string_view name) {
   struct stat st;
   if (::stat(resolve_path(name).c_str(), &st) != 0) return std::nullopt;
   return static_cast<uint64_t>(st.st_size);
+}
+
+}  // namespace comkit
+
+namespace comkit {
+
+std::vector<std::string> shipped_file_candidates(std::string_view name) {
+  std::vector<std::string> files = {std::string(name)};
+  std::string exe(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+  if (n > 0) {
+    exe.resize(static_cast<size_t>(n));
+    files.push_back(exe.substr(0, exe.rfind('/') + 1) + FARSPAN_SHARE_FROM_BIN + "/" + std::string(name));
+  }
+  files.push_back(std::string(FARSPAN_SHARE_DIR) + "/" + std::string(name));
+  return files;
+}
+
+std::optional<std::string> find_shipped_file(std::string_view name) {
+  for (const std::string& file : shipped_file_candidates(name))
+    if (file_exists(file)) return file;
+  return std::nullopt;
 }
 
 }  // namespace comkit

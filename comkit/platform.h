@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "comkit/atomic_file.h"
+
 namespace comkit {
 
 // The exit codes the unit ends a program with. The layers above add their
@@ -152,8 +154,20 @@ std::string dos_to_linux_path(std::string_view path);
 // lone CR ends a line too). nullopt when the file cannot be opened.
 std::optional<std::vector<std::string>> read_text_lines(std::string_view name);
 
+// Where a data file the game ships with (PL_NAME.SYS, PLAYERS.DOC) is looked
+// for, in order: the game directory (the current one), then the shared data
+// of the installation: beside the program (so a moved installation still
+// finds it), then where it was installed to.
+std::vector<std::string> shipped_file_candidates(std::string_view name);
+// The first of those that exists; nullopt when none does.
+std::optional<std::string> find_shipped_file(std::string_view name);
+
 // A text file written in whole pieces; lines end with CR LF, which the caller
 // puts in the text. Failures throw RunTimeError (101 write, 2 not found).
+//
+// A file made by create() replaces the old one only when it is closed (or
+// goes out of scope other than by an exception): until then it is written
+// under a temporary name, so a program ended half-way leaves the old file.
 class TextFile {
  public:
   TextFile() = default;
@@ -163,18 +177,23 @@ class TextFile {
   TextFile(TextFile&& other) noexcept;
   TextFile& operator=(TextFile&& other) noexcept;
 
-  static TextFile create(std::string_view name);       // truncates or creates
+  static TextFile create(std::string_view name);       // a new file in place of any old one
   static TextFile open_append(std::string_view name);  // creates when missing
   bool is_open() const { return fd_ >= 0; }
   void write(std::string_view bytes);
 
   void write_line(std::string_view text) { write(text); write("\r\n"); }
+  // Closes the file; a new file made by create() takes the old one's place
+  // now (a failure to do so throws, leaving the old file).
   void close();
 
  private:
   static TextFile open_with(std::string_view name, int flags, std::string_view failure);
+  void release();
   int fd_ = -1;
   std::string name_;
+  Replacement replacing_;
+  int unwinding_at_ = 0;  // exceptions in flight when create() made the file
 };
 
 }  // namespace comkit

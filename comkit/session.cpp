@@ -39,6 +39,7 @@ void start_session(Comkit& ck, const SessionOptions& options, bool raw_keyboard)
       ck.line = make_local_line(options.line);
       break;
   }
+  supervise_output(ck);
   if (raw_keyboard) enter_raw_mode();
 }
 
@@ -66,6 +67,7 @@ void take_handle(Comkit& ck) {
   } else {
     ck.line = make_serial_line_on(comm.handle, ck.session.line);
   }
+  supervise_output(ck);
   ck.session.kind = kind;
   ck.session.socket_fd = comm.handle;
   ck.LOCAL = false;
@@ -99,6 +101,7 @@ void settle_session(Comkit& ck) {
   }
   ck.line->flush();
   ck.line = std::move(serial);
+  supervise_output(ck);
   ck.session.kind = LineKind::Serial;
 }
 

@@ -51,9 +51,6 @@ struct DailyContext : globals::Context {
   bool mid_line = false;      // a progress line waits for its end
   bool spun = false;          // a spinner character stands at the line's end
   int spin_index = 0;
-  // Bad-file reports already shown, so each is shown once per run.
-  bool players_short_told = false;
-  bool planets_short_told = false;
 };
 
 // --- the run ---
@@ -89,11 +86,14 @@ void warn(DailyContext& ctx, std::string_view text);
 [[noreturn]] void fail(DailyContext& ctx, std::string_view text, int code);
 
 // --- files ---
-// PLANET.DAT open in ctx.PLANETFILE; a missing file ends the run with
-// globals::kDataMissing.
+// PLANET.DAT open in ctx.PLANETFILE; a missing file, or one of fewer than
+// 352 records, ends the run with globals::kDataMissing.
 void open_planets(DailyContext& ctx);
-// The planet records present (at most 352), read in one go; a file cut short
-// is reported once.
+// A PLANET.DAT that is there but holds fewer than 352 records ends the run
+// with globals::kDataMissing (a missing one is left to the passes that open
+// it, which each say so their own way).
+void refuse_cut_planets(DailyContext& ctx);
+// The 352 planet records, read in one go.
 std::vector<globals::PLANETREC> load_planets(DailyContext& ctx);
 // One pass over the planets present: PLANET.DAT opened when it is not open
 // yet, the records read in one go, and for each in order the spinner turned
@@ -107,8 +107,8 @@ void each_planet(DailyContext& ctx, Visit&& visit) {
     visit(i, planets[i]);
   }
 }
-// Captain records 0..100 present in ctx.PLAYERS; a file cut short is
-// reported once.
+// Captain records 0..100 in ctx.PLAYERS (the upkeep has made sure all are
+// there).
 int captain_count(DailyContext& ctx);
 // Reads captain n into rec; false (nothing read) when the file has no such
 // record.

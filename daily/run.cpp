@@ -9,10 +9,14 @@
 #include "daily/daily.h"
 #include "globals/nodes.h"
 #include "utility/files.h"
+#include "utility/maintenance.h"
 
 namespace daily {
 
 void run_daily(DailyContext& ctx) {
+  // The night changes the game all at once, when it is complete, or not at
+  // all: ended half-way, it leaves the game as it was.
+  utility::MaintenanceRun night(ctx, "fsdaily");
   comkit::LOCALCLEAR(ctx);
   globals::GETCONFIG(ctx, globals::ConfigReader::Daily);
   utility::TEAMINIT(ctx);
@@ -26,6 +30,7 @@ void run_daily(DailyContext& ctx) {
   PLANET_REPORT(ctx);
   PLAYER_REPORT(ctx);
   close_files(ctx);
+  night.commit();
   comkit::SETCOLOR(ctx, 0, 7, 0);
   comkit::LOCALCLEAR(ctx);
   comkit::HALT(comkit::kNormal);
@@ -62,27 +67,20 @@ void close_files(DailyContext& ctx) {
 }
 
 void open_planets(DailyContext& ctx) {
-  if (!ctx.PLANETFILE.is_open()) globals::require_records(ctx, ctx.PLANETFILE, globals::kPlanetFile);
+  if (!ctx.PLANETFILE.is_open()) globals::require_records(ctx, ctx.PLANETFILE, globals::kPlanetFile, kPlanets);
 }
 
-std::vector<globals::PLANETREC> load_planets(DailyContext& ctx) {
-  std::vector<globals::PLANETREC> planets = ctx.PLANETFILE.read_all(kPlanets);
-  if (planets.size() < static_cast<size_t>(kPlanets) && !ctx.planets_short_told) {
-    ctx.planets_short_told = true;
-    warn(ctx, "PLANET.DAT holds only " + std::to_string(planets.size()) + " of " + std::to_string(kPlanets) +
-                  " planet records; the missing planets are skipped.");
-  }
-  return planets;
+void refuse_cut_planets(DailyContext& ctx) {
+  globals::RecordFile<globals::PLANETREC> file;
+  if (!file.open(globals::kPlanetFile)) return;  // missing: reported where the passes open it
+  if (file.count() < static_cast<size_t>(kPlanets))
+    globals::refuse_damaged(ctx, globals::kPlanetFile.name, file.count(), kPlanets);
 }
+
+std::vector<globals::PLANETREC> load_planets(DailyContext& ctx) { return ctx.PLANETFILE.read_all(kPlanets); }
 
 int captain_count(DailyContext& ctx) {
-  const size_t present = ctx.PLAYERS.count();
-  if (present < static_cast<size_t>(kCaptains) && !ctx.players_short_told) {
-    ctx.players_short_told = true;
-    warn(ctx, "PLAYERS.DAT holds only " + std::to_string(present) + " of " + std::to_string(kCaptains) +
-                  " captain records; the missing captains are skipped.");
-  }
-  return static_cast<int>(std::min<size_t>(present, kCaptains));
+  return static_cast<int>(std::min<size_t>(ctx.PLAYERS.count(), kCaptains));
 }
 
 bool read_captain(DailyContext& ctx, int n, globals::PLAYREC& rec) {

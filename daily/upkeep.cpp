@@ -73,7 +73,9 @@ void CAPTAIN_UPKEEP(DailyContext& ctx) {
   say(ctx, "");
   CLEARLOGS(ctx);
   progress(ctx, "Giving each player " + std::to_string(ctx.DEFAULT.DAYTURNS) + " turns...");
-  if (!ctx.PLAYERS.is_open()) globals::require_records(ctx, ctx.PLAYERS, globals::kPlayersFile);
+  // Every file the night needs is whole before anything is changed.
+  if (!ctx.PLAYERS.is_open()) globals::require_records(ctx, ctx.PLAYERS, globals::kPlayersFile, kCaptains);
+  refuse_cut_planets(ctx);
 
   const int count = captain_count(ctx);
   for (int i = 0; i < count; ++i) {
@@ -102,6 +104,8 @@ void CAPTAIN_UPKEEP(DailyContext& ctx) {
 void KILLPLANETS(DailyContext& ctx, int16_t PNUM) {
   globals::RecordFile<globals::PLANETREC> file;
   if (!file.open(globals::kPlanetFile)) fail(ctx, "PLANET FILE MISSING ABORTING! PLEASE RESTART", kPlanetFileLost);
+  if (file.count() < static_cast<size_t>(kPlanets))
+    globals::refuse_damaged(ctx, globals::kPlanetFile.name, file.count(), kPlanets);
   // CONTROL 0 marks an uncontrolled planet, not one of the system record's.
   if (PNUM <= 0 || PNUM > globals::MAXPLYRS) return;
   const std::vector<globals::PLANETREC> planets = file.read_all(kPlanets);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "globals/context.h"
 #include "utility/files.h"
@@ -25,6 +26,10 @@ enum ExitCode : int {
 
 struct DoorContext : globals::Context {
   using globals::Context::Context;
+
+  // The caller's captain was destroyed or struck off by another node while
+  // he played: the call ends (door::call::end_lost_captain).
+  void own_captain_lost() override;
 
   // --- the call ---
   bool FILEOPEN = false;   // PLAYERS.DAT and PLANET.DAT open: the exit handler closes them
@@ -48,6 +53,12 @@ struct DoorContext : globals::Context {
   // --- shops and trade ---
 
   // --- combat ---
+  // The police or pirates of the encounter under way, as this call built
+  // them on the spare captain record (101) and fights them. The record is
+  // written at every change as ever, but the battle never reads it back:
+  // another node's encounter rewrites it meanwhile. Empty before the call's
+  // first encounter.
+  std::optional<globals::PLAYREC> spare_opponent;
 
   // --- GALCOM ---
   // Clock readings in seconds since midnight, for the visit's bill.

@@ -31,6 +31,7 @@ void GETCONFIG(Context& ctx, ConfigReader who) {
     RecordFile<DFLTREC> f;
     f.rewrite(kDefaultsFile);
     f.write(0, ctx.DEFAULT);
+    f.close();
   }
   if (who == ConfigReader::Daily) return;
   ctx.CONFIGDATA = CONFIGREC{};

@@ -34,6 +34,12 @@ struct Context : comkit::Comkit {
   // lines) ends its open line first.
   virtual void report_fault(std::string_view text);
 
+  // Called, with no record locked by the merge, once another program's
+  // change merged into the captain this call plays has destroyed him (DEAD
+  // set) or struck him off (his record emptied): the door ends the call
+  // there. Nothing happens by default.
+  virtual void own_captain_lost() {}
+
   // Captains and planets.
   std::array<MEMPLR, 103> PLAYERDATA{};
   std::array<MEMPLANET, 352> PLANETDATA{};
@@ -75,6 +81,10 @@ struct Context : comkit::Comkit {
   struct OwnCaptain {
     int n = -1;  // none: every captain record is written as it stands
     PLAYREC base;
+    // Another program destroyed him or struck him off (see
+    // own_captain_lost): from then on no write of his record undoes it.
+    bool lost = false;
+    bool lost_unsaid = false;  // own_captain_lost is still to be called
   } own;
 };
 

@@ -54,7 +54,28 @@ PString<N> merged_text(const PString<N>& base, const PString<N>& mine, const PSt
 
 bool same_record(const PLAYREC& a, const PLAYREC& b) { return encode_record(a) == encode_record(b); }
 
+// A record that no longer holds a living captain.
+bool ended(const PLAYREC& p) { return p.DEAD || is_free_record(p); }
+
+// Before a merge of the own record: whether what another program wrote
+// (`file`) ended the captain this call still plays. A death in this call's
+// own battle (`mine` dead) is this call's to handle.
+void note_loss(Context& ctx, const PLAYREC& mine, const PLAYREC& file) {
+  if (ctx.own.lost || ended(ctx.own.base) || mine.DEAD || !ended(file)) return;
+  ctx.own.lost = true;
+  ctx.own.lost_unsaid = true;
+}
+
 }  // namespace
+
+void keep_loss(const Context& ctx, PLAYREC& rec, const PLAYREC& file) {
+  if (!ctx.own.lost) return;
+  if (file.DEAD) rec.DEAD = true;
+  if (is_free_record(file)) {
+    rec.NAME = file.NAME;
+    rec.ALIAS = file.ALIAS;
+  }
+}
 
 PLAYREC merge_captain(const PLAYREC& b, const PLAYREC& m, const PLAYREC& f) {
   if (same_record(f, b)) return m;
@@ -108,8 +129,16 @@ void play_captain(Context& ctx, int n) {
 
 void take_in_other_changes(Context& ctx, const PLAYREC& file) {
   if (same_record(file, ctx.own.base)) return;
+  note_loss(ctx, ctx.CURRENTPLYR, file);
   ctx.CURRENTPLYR = merge_captain(ctx.own.base, ctx.CURRENTPLYR, file);
+  keep_loss(ctx, ctx.CURRENTPLYR, file);
   ctx.own.base = file;
+}
+
+void report_own_captain_lost(Context& ctx) {
+  if (!ctx.own.lost_unsaid) return;
+  ctx.own.lost_unsaid = false;
+  ctx.own_captain_lost();
 }
 
 void refresh_own_captain(Context& ctx) {
@@ -121,6 +150,7 @@ void refresh_own_captain(Context& ctx) {
     if (!ctx.PLAYERS.read(static_cast<size_t>(n), file)) return;
   }
   take_in_other_changes(ctx, file);
+  report_own_captain_lost(ctx);
 }
 
 PLAYREC write_captain(Context& ctx, const PLAYREC& rec, int n) {
@@ -134,15 +164,19 @@ PLAYREC write_captain(Context& ctx, const PLAYREC& rec, int n) {
     // The own record from another buffer (the sysop's editor): what this
     // call itself wrote, as if CURRENTPLYR had been; it goes on from there,
     // with what other nodes changed before taken in.
-    PLAYREC file;
+    PLAYREC file = ctx.own.base;
     if (ctx.PLAYERS.read(at, file)) take_in_other_changes(ctx, file);
-    ctx.PLAYERS.write(at, rec);
-    ctx.own.base = rec;
-    return rec;
+    PLAYREC written = rec;
+    keep_loss(ctx, written, file);
+    ctx.PLAYERS.write(at, written);
+    ctx.own.base = written;
+    return written;
   }
   PLAYREC file;
   if (!ctx.PLAYERS.read(at, file)) file = ctx.own.base;
-  const PLAYREC merged = merge_captain(ctx.own.base, rec, file);
+  note_loss(ctx, rec, file);
+  PLAYREC merged = merge_captain(ctx.own.base, rec, file);
+  keep_loss(ctx, merged, file);
   ctx.PLAYERS.write(at, merged);
   ctx.own.base = merged;
   ctx.CURRENTPLYR = merged;
@@ -186,6 +220,25 @@ bool take_debris(Context& ctx, int n, SPACEJUNK& junk) {
   SPACEJUNK now;
   if (!f.read(at, now) || !now.ACTIVE) return false;
   junk = now;
+  now.ACTIVE = false;
+  f.write(at, now);
+  return true;
+}
+
+bool take_mine(Context& ctx, int n) {
+  if (n < 0 || n >= kMineSlots) return false;
+  MINES& known = ctx.MINEDATA[static_cast<size_t>(n)];
+  const bool armed_here = known.ACTIVE;
+  known.ACTIVE = false;
+  RecordFile<MINES> f;
+  const auto at = static_cast<size_t>(n);
+  if (!f.open(kMinesFile) || at >= f.count()) return armed_here;
+  auto held = f.lock(at);
+  MINES now;
+  if (!f.read(at, now)) return armed_here;
+  if (!now.ACTIVE) return false;
+  // Only the flag is this call's to change: the place stays as the file
+  // has it.
   now.ACTIVE = false;
   f.write(at, now);
   return true;

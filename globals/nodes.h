@@ -20,6 +20,12 @@
 //     this call's value.
 // CURRENTPLYR then holds the merged record. A caller who is alone sees no
 // difference: the file always equals the base.
+//
+// A merge that brings in the captain's end, another program having
+// destroyed him (DEAD set) or struck him off (his record emptied), marks
+// him lost: every later write of his record keeps that end, and once the
+// record is unlocked Context::own_captain_lost is called (the door ends the
+// call there).
 #pragma once
 
 #include "globals/context.h"
@@ -43,6 +49,15 @@ void refresh_own_captain(Context& ctx);
 // nodes changed since the base goes into CURRENTPLYR, and `file` becomes
 // the base.
 void take_in_other_changes(Context& ctx, const PLAYREC& file);
+
+// Once the own captain is lost, `rec`, about to be written over `file` (his
+// record as it is now), keeps what ended him: DEAD, an emptied name.
+void keep_loss(const Context& ctx, PLAYREC& rec, const PLAYREC& file);
+
+// Calls Context::own_captain_lost if a merge has found the captain lost
+// since it was last called; for the record layer, once the own record is
+// unlocked.
+void report_own_captain_lost(Context& ctx);
 
 // Writes captain record n: the own captain from CURRENTPLYR merged as above,
 // any other record as it stands; under the record's lock. Returns what was
@@ -92,5 +107,12 @@ void leave_whole_game(Context& ctx);
 // DINDEX under the record's lock, so that two callers meeting it at once
 // never both get it.
 bool take_debris(Context& ctx, int n, SPACEJUNK& junk);
+
+// Mine n met by the caller's fleet: true when it was still armed in
+// MINED.DAT; it is disarmed there and in MINEDATA under the record's lock,
+// so that of two fleets meeting it at once only the first hits it (or
+// recovers it). A mine the file does not hold (no file, or one cut short)
+// is known to this call alone: armed in MINEDATA, it is taken.
+bool take_mine(Context& ctx, int n);
 
 }  // namespace globals

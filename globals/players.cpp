@@ -61,6 +61,7 @@ void UPDATEPLAYER(Context& ctx, const PLAYREC& rec, int n) {
   check_captain_number(ctx, n);
   // The own captain merges what other nodes changed meanwhile.
   refresh_summary(ctx, n, write_captain(ctx, rec, n));
+  report_own_captain_lost(ctx);
 }
 
 void FPLAYER2(Context& ctx, uint8_t n) {
@@ -75,14 +76,17 @@ bool modify_player(Context& ctx, int n, PLAYREC& rec, const std::function<bool(P
     auto held = ctx.PLAYERS.lock(at);
     HoldingLock counted(ctx);
     if (!ctx.PLAYERS.read(at, rec)) rec = blank_player();
-    if (n == ctx.own.n) take_in_other_changes(ctx, rec);
+    const PLAYREC file = rec;
+    if (n == ctx.own.n) take_in_other_changes(ctx, file);
     changed = change(rec);
+    if (n == ctx.own.n) keep_loss(ctx, rec, file);
     if (changed) ctx.PLAYERS.write(at, rec);
     // Changed by this very call, the own record is what the call wrote, as
     // UPDATEPLAYER from another buffer makes it.
     if (changed && n == ctx.own.n) ctx.own.base = rec;
   }
   if (changed) refresh_summary(ctx, n, rec);
+  report_own_captain_lost(ctx);
   return changed;
 }
 

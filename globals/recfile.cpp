@@ -6,34 +6,57 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 
 #include "comkit/platform.h"
 #include "globals/lock.h"
 
 namespace globals {
 
-RecordStore::~RecordStore() { close(); }
+RecordStore::~RecordStore() { release(); }
 
 RecordStore::RecordStore(RecordStore&& other) noexcept
-    : fd_(other.fd_), size_(other.size_), path_(std::move(other.path_)) {
+    : fd_(other.fd_),
+      size_(other.size_),
+      path_(std::move(other.path_)),
+      replacing_(std::move(other.replacing_)),
+      unwinding_at_(other.unwinding_at_) {
   other.fd_ = -1;
 }
 
 RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
   if (this != &other) {
-    close();
+    release();
     fd_ = other.fd_;
     size_ = other.size_;
     path_ = std::move(other.path_);
+    replacing_ = std::move(other.replacing_);
+    unwinding_at_ = other.unwinding_at_;
     other.fd_ = -1;
   }
   return *this;
 }
 
+void RecordStore::release() noexcept {
+  if (fd_ < 0) return;
+  if (replacing_.pending() && std::uncaught_exceptions() <= unwinding_at_) {
+    try {
+      replacing_.commit(fd_);
+    } catch (const comkit::RunTimeError&) {
+      // Nowhere to report from here: the old file stays as it was.
+    }
+  } else {
+    replacing_.abandon();
+    ::close(fd_);
+  }
+  fd_ = -1;
+}
+
 bool RecordStore::open_with(std::string_view name, size_t record_size, int flags) {
-  close();
+  release();
   size_ = record_size;
   path_ = comkit::resolve_path(name);
+  comkit::own_copy_before_writing(path_);
   fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0 && !(flags & O_CREAT) && (errno == EACCES || errno == EROFS)) {
     // A file we may only read is still readable; writes will then fail loudly.
@@ -70,12 +93,22 @@ void RecordStore::create(std::string_view name, size_t record_size) {
 
 void RecordStore::rewrite(std::string_view name, size_t record_size) {
   if (comkit::names_no_file(name)) throw comkit::RunTimeError(comkit::kFileNotFound, "no such file name");
-  if (!open_with(name, record_size, O_RDWR | O_CREAT | O_TRUNC)) cannot_create(errno);
+  release();
+  size_ = record_size;
+  path_ = comkit::resolve_path(name);
+  fd_ = replacing_.begin(path_);
+  if (fd_ < 0) cannot_create(errno);
+  unwinding_at_ = std::uncaught_exceptions();
 }
 
 void RecordStore::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  const int fd = fd_;
   fd_ = -1;
+  if (replacing_.pending())
+    replacing_.commit(fd);
+  else
+    ::close(fd);
 }
 
 size_t RecordStore::count() const {

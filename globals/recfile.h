@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comkit/atomic_file.h"
 #include "globals/codec.h"
 
 namespace globals {
@@ -43,6 +44,8 @@ class RecordStore {
   void create(std::string_view name, size_t record_size);
   void rewrite(std::string_view name, size_t record_size);
   bool is_open() const { return fd_ >= 0; }
+  // Closes the file; a file made by rewrite() takes the old one's place now
+  // (a failure to do so throws, leaving the old file).
   void close();
   const std::string& path() const { return path_; }
 
@@ -66,10 +69,15 @@ class RecordStore {
   // Opens with the given flags; false when the file cannot be opened.
   bool open_with(std::string_view name, size_t record_size, int flags);
   [[noreturn]] void cannot_create(int error) const;
+  // Closes without throwing: a rewritten file takes the old one's place
+  // unless an exception is ending its writer half-way.
+  void release() noexcept;
 
   int fd_ = -1;
   size_t size_ = 0;
   std::string path_;
+  comkit::Replacement replacing_;
+  int unwinding_at_ = 0;  // exceptions in flight when rewrite() made the file
 };
 
 // A data file of the game: its name and, for the files a program cannot do
@@ -91,6 +99,7 @@ class RecordFile {
   [[nodiscard]] bool open(const DataFile<R>& file) { return open(file.name); }
   void create(const DataFile<R>& file) { create(file.name); }
   void rewrite(const DataFile<R>& file) { rewrite(file.name); }
+  void create_empty(const DataFile<R>& file) { create_empty(file.name); }
 
   // Opens the file as it is, for reading and writing (reading only when it
   // may not be written: writes then fail loudly). False when it does not
@@ -99,9 +108,19 @@ class RecordFile {
   // Opens the file, creating it empty when it is missing. A file that can be
   // neither opened nor created is a run-time error (thrown).
   void create(std::string_view name) { store_.create(name, R::kSize); }
-  // Creates the file empty, replacing one that exists. A failure is a
-  // run-time error (thrown).
+  // Starts the file afresh, empty, in place of one that exists. Until close()
+  // (or the end of its scope other than by an exception) it is written under
+  // a temporary name and the old file stays as it was; then it replaces the
+  // old file in one step. A failure is a run-time error (thrown).
   void rewrite(std::string_view name) { store_.rewrite(name, R::kSize); }
+  // An empty file in place of any old one at once, open for the records
+  // that follow (a working file other programs may look at meanwhile, not
+  // one written whole and then closed). A failure is a run-time error.
+  void create_empty(std::string_view name) {
+    store_.rewrite(name, R::kSize);
+    store_.close();
+    if (!store_.open(name, R::kSize)) store_.create(name, R::kSize);
+  }
 
   bool is_open() const { return store_.is_open(); }
   void close() { store_.close(); }

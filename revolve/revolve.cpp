@@ -9,6 +9,7 @@
 #include "comkit/session.h"
 #include "comkit/shell.h"
 #include "globals/nodes.h"
+#include "utility/maintenance.h"
 
 namespace revolve {
 
@@ -47,8 +48,18 @@ void spinner(RevolveContext& ctx, int p) {
   ctx.SPIN = (ctx.SPIN + 1) % 4;
 }
 
+// Opens PLAYERS.DAT for record 0; missing or cut short, the run ends (as
+// the door would end over it).
+void require_players(RevolveContext& ctx, RecordFile<globals::PLAYREC>& players) {
+  globals::require_records(ctx, players, globals::kPlayersFile, globals::MAXPLYRS + 1);
+}
+
 void READ_PLANETS(RevolveContext& ctx, RecordFile<PLANETREC>& file) {
   globals::require_records(ctx, file, globals::kPlanetFile, kPlanets);
+  // The captain file is needed at the end: it is checked now, before a
+  // planet has moved.
+  RecordFile<globals::PLAYREC> players;
+  require_players(ctx, players);
   const std::vector<PLANETREC> planets = file.read_all(kPlanets);
   std::copy(planets.begin(), planets.end(), ctx.PLANETS.begin());
 }
@@ -60,7 +71,7 @@ void MALACHI_HOME(RevolveContext& ctx) {
     hy = std::min<int>(hy, planet(ctx, p).YLOC);
   }
   RecordFile<globals::PLAYREC> players;
-  globals::require_records(ctx, players, globals::kPlayersFile, 1);
+  require_players(ctx, players);
   globals::PLAYREC system{};
   players.read(0, system);
   system.XLOC = static_cast<uint16_t>(hx);
@@ -193,7 +204,10 @@ void run(RevolveContext& ctx, const std::vector<std::string>& args) {
   ctx.REPORT = a.report;
   // The sysop's terminal shows the colours and the cursor positioning.
   ctx.ANSI = ctx.line->local_is_terminal() ? 1 : 0;
+  // The planets and the empire's home move together, or not at all.
+  utility::MaintenanceRun motion(ctx, "revolve");
   MOVE(ctx);
+  motion.commit();
 }
 
 int exit_report(RevolveContext& ctx, const comkit::Ending& ending) {

@@ -10,6 +10,7 @@
 #include "comkit/shell.h"
 #include "globals/nodes.h"
 #include "setup/universe.h"
+#include "utility/maintenance.h"
 #include "utility/prompts.h"
 
 namespace setup {
@@ -360,6 +361,9 @@ bool apply_settings(globals::Context& ctx, const comkit::CommandLine& cl) {
 
 void run(globals::Context& ctx, const comkit::CommandLine& cl) {
   ctx.INACTIVEVAL = 2;
+  // What an interrupted run left is settled first; should another program
+  // be maintaining the game now, a reset waits for it.
+  utility::settle_at_start(ctx, 1);
   globals::GETCONFIG(ctx, globals::ConfigReader::Setup);
   // Settings given as options are written at once; without other words the
   // program is done, without the menu.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "setup/setup.h"
+#include "utility/maintenance.h"
 #include "utility/prompts.h"
 
 namespace setup {
@@ -421,7 +422,7 @@ void RACEINIT(globals::Context& ctx) {
   DISPLAY(ctx, 0, kWhite, 0, "Done!");
 }
 
-void MSGCLEANUP(globals::Context& ctx) {
+void MSGCLEANUP(globals::Context& ctx, utility::MaintenanceRun& reset) {
   DISPLAY(ctx, 0, kCyan, 0, "CLEANING UP OLD LOTTERY, MESSAGE, and PLAYER FILES...");
   if (comkit::file_exists("MSGHDR.DAT") || comkit::file_exists("MSGINDEX.DAT") ||
       comkit::file_exists("MSGTEXT.DAT")) {
@@ -433,6 +434,8 @@ void MSGCLEANUP(globals::Context& ctx) {
   comkit::delete_file("WINNING.TXT");
   comkit::delete_file("TEAM.DAT");
   for (int n = 0; n <= 100; ++n) comkit::delete_file("PLAYERS." + std::to_string(n));
+  // The new universe takes the old one's place now, all of it at once.
+  reset.commit();
   DISPLAY(ctx, 0, kWhite, 0, "DONE!");
   comkit::CRLF(ctx);
   comkit::CRLF(ctx);
@@ -443,22 +446,10 @@ void MSGCLEANUP(globals::Context& ctx) {
 
 }  // namespace
 
-std::vector<std::string> planet_name_files() {
-  std::vector<std::string> files = {"PL_NAME.SYS"};
-  std::string exe(PATH_MAX, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-  if (n > 0) {
-    exe.resize(static_cast<size_t>(n));
-    files.push_back(exe.substr(0, exe.rfind('/') + 1) + FARSPAN_SHARE_FROM_BIN + "/PL_NAME.SYS");
-  }
-  files.push_back(std::string(FARSPAN_SHARE_DIR) + "/PL_NAME.SYS");
-  return files;
-}
-
 PlanetNames read_planet_names() {
   PlanetNames out;
   std::optional<std::vector<std::string>> lines;
-  for (const std::string& file : planet_name_files())
+  for (const std::string& file : comkit::shipped_file_candidates("PL_NAME.SYS"))
     if ((lines = comkit::read_text_lines(file))) break;
   if (!lines) return out;
   out.found = true;
@@ -497,13 +488,15 @@ void RESTART(globals::Context& ctx) {
   // Everything the reset reads is checked before anything is rewritten.
   PlanetNames names = read_planet_names();
   if (!names.found) globals::refuse_data(ctx, "PL_NAME.SYS file missing! Please inform SYSOP!");
+  // The old game stays playable until the new one is complete.
+  utility::MaintenanceRun reset(ctx, "farspcfg");
   TITLESCN(ctx);
   WRITE_PLAYERS(ctx);
   WRITE_PLANETS(ctx, names.names);
   WRITE_DEBRIS(ctx);
   comkit::delete_file("MINED.DAT");
   RACEINIT(ctx);
-  MSGCLEANUP(ctx);
+  MSGCLEANUP(ctx, reset);
 }
 
 }  // namespace setup

@@ -24,11 +24,9 @@ inline constexpr std::array<int32_t, 14> kCompanyBaseQnty = {4000, 2000, 2000, 2
 inline constexpr std::array<int32_t, 14> kMalachiBaseQnty = {4000, 2000, 2000, 2000, 2000, 2000, 2000,
                                                              2000, 2000, 1600, -2250, 3000, 3000, 1};
 
-// Where PL_NAME.SYS is looked for, in order: the game directory, then the
-// shared data of the installation (beside the program, then where it was
-// installed to).
-std::vector<std::string> planet_name_files();
-// The planet names for planets 0..350, each cut to 35 characters; missing
+// The planet names for planets 0..350, from PL_NAME.SYS in the game directory
+// or else the installation's shared copy (comkit::shipped_file_candidates),
+// each cut to 35 characters; missing
 // lines give empty names. `found` is false when no PL_NAME.SYS can be read.
 struct PlanetNames {
   bool found = false;

@@ -59,7 +59,12 @@ void WRITETEAMDATA(globals::Context& ctx) {
     ++written;
     ctx.TEAMDATA[static_cast<size_t>(written)] = team;
   }
-  file.close();
+  try {
+    file.close();  // the new file takes the old one's place now
+  } catch (const comkit::RunTimeError&) {
+    comkit::DISPLAY(ctx, 0, comkit::colours::kYellow, 0, "SYSTEM ERROR WRITING TEAM DATA FILE!");
+    comkit::HALT(kGameOver);
+  }
   for (int t = written + 1; t <= old_count; ++t) ctx.TEAMDATA[static_cast<size_t>(t)] = globals::TREC{};
   ctx.TEAMCNT = written;
   // Highest first, so each captain is compared with the old numbers.

@@ -14,6 +14,16 @@ constexpr std::string_view kSysopFile = "FS_SYSOP.ASC";
 
 std::string event_file(int n) { return "PLAYERS." + std::to_string(n); }
 
+// The sysop log, made holding its header when it is missing.
+void make_sysop_log(globals::Context& ctx) {
+  if (comkit::file_exists(kSysopFile)) return;
+  std::string header;
+  header += "                          FARSPAN SYSOP LOG FILE\r\n";
+  header += "                          created: " + DATE_TIME(ctx) + "\r\n";
+  header += REPLICATE('-', 76) + "\r\n";
+  comkit::create_holding(kSysopFile, header);
+}
+
 }  // namespace
 
 std::string DATE_TIME(const comkit::Comkit& ck) {
@@ -72,13 +82,7 @@ void SHOWHAPPENS(globals::Context& ctx, int n) {
 void clear_events(int n) { comkit::delete_file(event_file(n)); }
 
 void OPENSYSOP(globals::Context& ctx) {
-  if (!comkit::file_exists(kSysopFile)) {
-    std::string header;
-    header += "                          FARSPAN SYSOP LOG FILE\r\n";
-    header += "                          created: " + DATE_TIME(ctx) + "\r\n";
-    header += REPLICATE('-', 76) + "\r\n";
-    comkit::create_holding(kSysopFile, header);
-  }
+  make_sysop_log(ctx);
   ctx.SYSOPFILE = comkit::TextFile::open_append(kSysopFile);
   std::string out = " \r\n";
   out += ctx.CURRENTPLYR.NAME.str() + " (" + ctx.CURRENTPLYR.ALIAS.str() + ") Entered the FARSPAN on " +
@@ -101,5 +105,13 @@ void WRITESYSOP(globals::Context& ctx, std::string_view text, int mode) {
 }
 
 void CLOSESYSOP(globals::Context& ctx) { ctx.SYSOPFILE.close(); }
+
+void SYSOPNOTE(globals::Context& ctx, std::string_view text) {
+  make_sysop_log(ctx);
+  std::string line = "   " + DATE_TIME(ctx) + " ";
+  line.append(text);
+  line += "\r\n";
+  comkit::append_to_file(kSysopFile, line);
+}
 
 }  // namespace utility

@@ -30,5 +30,9 @@ void OPENSYSOP(globals::Context& ctx);
 void WRITESYSOP(globals::Context& ctx, std::string_view text, int mode);
 // Closes the sysop log if it is open.
 void CLOSESYSOP(globals::Context& ctx);
+// One dated line in the sysop log about the game's files themselves (what a
+// program found and put right at its start), whether the log is open or not;
+// a missing log is made with its header.
+void SYSOPNOTE(globals::Context& ctx, std::string_view text);
 
 }  // namespace utility

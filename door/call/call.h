@@ -50,6 +50,11 @@ void PATCH(DoorContext& ctx);
 void FEATURECHK(DoorContext& ctx);
 void SHOWSALES(DoorContext& ctx);
 [[noreturn]] void SAYDEAD(DoorContext& ctx);
+// The caller's captain was destroyed (DEAD set) or struck off (his record
+// emptied) by another node while he played, as the last merge of his record
+// found: he is told, the sysop log says so, and the call ends with exit
+// code 0.
+[[noreturn]] void end_lost_captain(DoorContext& ctx);
 
 // --- the RBBS drop-file rule ---
 void RBBS_INFO(DoorContext& ctx);

@@ -31,6 +31,13 @@ constexpr std::array<std::string_view, 4> kReservedNames = {"EVIL MALACHI", "MAL
 constexpr int kFirstCallerRecord = 3;
 constexpr int kLastNewRecord = 99;  // record 100 is never given to a new captain
 
+// A stored captain's name is the caller's: the same bytes, or, for a name
+// stored before the drop file's names were made safe (and kept as it was),
+// the same once made safe as his.
+bool stands_for(const globals::PString<35>& stored, const std::string& username) {
+  return stored == username || comkit::safe_text(stored.str()) == username;
+}
+
 [[noreturn]] void refuse(DoorContext& ctx, std::string_view first, std::string_view second) {
   CRLF(ctx);
   DISPLAY(ctx, 0, kWhite, 0, first);
@@ -78,7 +85,7 @@ Commit commit_new_captain(DoorContext& ctx, const std::string& alias) {
       m.PXLOC = p.XLOC;
       m.PYLOC = p.YLOC;
       m.PDEAD = p.DEAD;
-      if (i >= kFirstCallerRecord && p.NAME == ctx.USERNAME && !free_record(p)) elsewhere = true;
+      if (i >= kFirstCallerRecord && stands_for(p.NAME, ctx.USERNAME) && !free_record(p)) elsewhere = true;
       if (alias == comkit::CHANGECASE(p.ALIAS.str())) taken = true;
     }
     if (elsewhere || taken) {
@@ -143,6 +150,12 @@ bool CHECKNAME(DoorContext& ctx, const std::string& alias) {
         return u < 32 || u == 127;
       })) {
     DISPLAY(ctx, 0, kWhite, 0, "Sorry, an ALIAS can't hold control characters!!");
+    return false;
+  }
+  // " MALACHI" would pass for another name than MALACHI everywhere it is
+  // compared, yet look the same on every screen.
+  if (alias.front() == ' ') {
+    DISPLAY(ctx, 0, kWhite, 0, "Sorry, an ALIAS can't start with a space!!");
     return false;
   }
   if (std::find(kReservedNames.begin(), kReservedNames.end(), alias) != kReservedNames.end()) {
@@ -244,19 +257,24 @@ void GETPLAYERS(DoorContext& ctx) {
            "Please inform SYSOP!");
   ctx.PLAYERNUM = 0;
   bool found = false;
-  for (int i = kFirstCallerRecord; i <= globals::MAXPLYRS; ++i) {
-    if (ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == ctx.USERNAME) {
-      // One call at a time plays a captain; the claim lasts the call.
-      if (!ctx.node_locks.claim_captain(i)) refuse_elsewhere(ctx);
-      ctx.PLAYERNUM = static_cast<int16_t>(i);
-      globals::INITCURRENT(ctx, static_cast<uint8_t>(i));
-      // A record left half blank is repaired to a free one: the caller is new.
-      found = !globals::is_free_record(ctx.CURRENTPLYR);
-      if (!found) {
-        ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME = ctx.CURRENTPLYR.NAME;
-        ctx.PLAYERDATA[static_cast<size_t>(i)].PALIAS = ctx.CURRENTPLYR.ALIAS;
-      }
-      break;
+  // The caller's own name first; failing that, a name stored before names
+  // were made safe that stands for his.
+  int match = -1;
+  for (int i = kFirstCallerRecord; match < 0 && i <= globals::MAXPLYRS; ++i)
+    if (ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME == ctx.USERNAME) match = i;
+  for (int i = kFirstCallerRecord; match < 0 && i <= globals::MAXPLYRS; ++i)
+    if (stands_for(ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME, ctx.USERNAME)) match = i;
+  if (match >= 0) {
+    const int i = match;
+    // One call at a time plays a captain; the claim lasts the call.
+    if (!ctx.node_locks.claim_captain(i)) refuse_elsewhere(ctx);
+    ctx.PLAYERNUM = static_cast<int16_t>(i);
+    globals::INITCURRENT(ctx, static_cast<uint8_t>(i));
+    // A record left half blank is repaired to a free one: the caller is new.
+    found = !globals::is_free_record(ctx.CURRENTPLYR);
+    if (!found) {
+      ctx.PLAYERDATA[static_cast<size_t>(i)].PNAME = ctx.CURRENTPLYR.NAME;
+      ctx.PLAYERDATA[static_cast<size_t>(i)].PALIAS = ctx.CURRENTPLYR.ALIAS;
     }
   }
   std::string today = PLAYDATE(ctx);

@@ -11,6 +11,7 @@
 #include "door/sector/sector.h"
 #include "utility/files.h"
 #include "utility/logs.h"
+#include "utility/maintenance.h"
 #include "utility/prompts.h"
 
 namespace door::call {
@@ -23,6 +24,12 @@ using comkit::SDISPLAY;
 namespace {
 
 using namespace comkit::colours;
+
+constexpr std::string_view kMaintained =
+    "The FARSPAN universe is being maintained right now, please call back in a few minutes!";
+// How long a caller waits for another program settling an interrupted
+// maintenance run.
+constexpr int kSettleWaitSeconds = 3;
 
 [[noreturn]] void turn_away(DoorContext& ctx, std::string_view why) {
   CRLF(ctx);
@@ -39,7 +46,7 @@ void JOINGAME(DoorContext& ctx) {
   if (!ctx.node_locks.supported())
     comkit::LOCALWRITELN(ctx, "The game directory's file system keeps no locks: one caller at a time may play.");
   if (joined == Join::Maintained)
-    turn_away(ctx, "The FARSPAN universe is being maintained right now, please call back in a few minutes!");
+    turn_away(ctx, kMaintained);
   if (joined == Join::Occupied)
     turn_away(ctx, "Another captain is in the FARSPAN universe right now and only one may play at a time, please call back later!");
 }
@@ -118,6 +125,21 @@ void SAYDEAD(DoorContext& ctx) {
   comkit::HALT(kNormal);
 }
 
+void end_lost_captain(DoorContext& ctx) {
+  CRLF(ctx);
+  if (ctx.CURRENTPLYR.DEAD) {
+    DISPLAY(ctx, 0, kWhite, 0, "Damage Control to Captain: our COMMAND SHIP has just been DESTROYED!!");
+    DISPLAY(ctx, 0, kWhite, 0, "please try again tomorrow....");
+    utility::WRITESYSOP(ctx, "-->IS DESTROYED BY ANOTHER NODE WHILE ON LINE, CALL ENDED!", 0);
+  } else {
+    DISPLAY(ctx, 0, kWhite, 0, "Communications to Captain: GALCOM has struck our name from its records!");
+    DISPLAY(ctx, 0, kWhite, 0, "Now returning you to reality...");
+    utility::WRITESYSOP(ctx, "-->IS STRUCK OFF BY ANOTHER NODE WHILE ON LINE, CALL ENDED!", 0);
+  }
+  CRLF(ctx);
+  comkit::HALT(kNormal);
+}
+
 void load_universe(DoorContext& ctx) {
   globals::INITPLAYERS(ctx);
   globals::INITPLANETS(ctx);
@@ -145,6 +167,9 @@ void STARTUP(DoorContext& ctx) {
   DOORINFO(ctx);
   // RBBS's graphics rule is a rule of its DORINFO file.
   if (ctx.CONFIGDATA.BBSTYPE == 2 && ctx.dropfile_is_dorinfo) RBBS_INFO(ctx);
+  // An interrupted maintenance run is completed or discarded before the
+  // universe is read, while the game is this call's alone for a moment.
+  if (!utility::settle_at_start(ctx, kSettleWaitSeconds)) turn_away(ctx, kMaintained);
   // In the game for the whole call, unless the nightly run holds it.
   JOINGAME(ctx);
 
@@ -232,6 +257,16 @@ int TRAPEXIT(DoorContext& ctx, const comkit::Ending& ending) {
   if (ctx.line) ctx.line->flush();
   return code;
 }
+
+}  // namespace door::call
+
+namespace door {
+
+void DoorContext::own_captain_lost() { call::end_lost_captain(*this); }
+
+}  // namespace door
+
+namespace door::call {
 
 int RUNDOOR(DoorContext& ctx, const comkit::CommandLine& cl) {
   ctx.dropfile_option = cl.dropfile;

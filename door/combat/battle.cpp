@@ -18,9 +18,33 @@ using globals::PLAYREC;
 
 namespace {
 
+// The police or pirates this call built on the spare record, when that is
+// the record fought.
+PLAYREC* own_opponent(DoorContext& ctx, uint8_t n) {
+  if (n <= globals::MAXPLYRS || !ctx.spare_opponent) return nullptr;
+  return &*ctx.spare_opponent;
+}
+
+// The defender as the battle starts: a captain as his record stands now,
+// the police or pirates as this call built them.
+void read_defender(DoorContext& ctx, uint8_t n) {
+  if (const PLAYREC* opponent = own_opponent(ctx, n))
+    ctx.PLAYER2 = *opponent;
+  else
+    globals::FPLAYER2(ctx, n);
+}
+
 // The defender's record is changed as it stands in the file now and
-// written back whole; PLAYER2 holds it as written.
+// written back whole; PLAYER2 holds it as written. The police or pirates
+// are changed as this call fights them and written whole: whatever another
+// node's encounter left in the spare record meanwhile is not theirs.
 void change_defender(DoorContext& ctx, uint8_t n, const std::function<void(PLAYREC&)>& change) {
+  if (PLAYREC* opponent = own_opponent(ctx, n)) {
+    change(*opponent);
+    ctx.PLAYER2 = *opponent;
+    globals::UPDATEPLAYER(ctx, ctx.PLAYER2, n);
+    return;
+  }
   globals::modify_player(ctx, n, ctx.PLAYER2, [&](PLAYREC& r) {
     change(r);
     return true;
@@ -105,7 +129,8 @@ std::string ATTACKOPTS(DoorContext& ctx) {
     CRLF(ctx);
     say(ctx, {value(ctx.CURRENTPLYR.ALIAS.str()), text(" ATTACK OPTIONS: ")});
     say(ctx, "     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!");
-    const std::string key = comkit::CHANGECASE(std::string(1, comkit::GETCHAR(ctx)));
+    // One character of a line, upper-cased: echoed, ended by Return.
+    const std::string key = comkit::GETINPUT(ctx, "", 1, 1);
     if (key == "R" || key == "C") {
       choice = key;
     } else if (key == "S") {
@@ -131,7 +156,7 @@ void BATTLE(DoorContext& ctx, uint8_t ATTACKED, bool CONTINOUS) {
   // Only another record can be fought, and only one the captain file holds.
   if (ATTACKED == ctx.PLAYERNUM || ATTACKED > globals::MAXPLYRS + 1) return;
   PLAYREC& me = ctx.CURRENTPLYR;
-  globals::FPLAYER2(ctx, ATTACKED);
+  read_defender(ctx, ATTACKED);
   CRLF(ctx);
   say(ctx, "                          WEAPONS coming ON-LINE!");
   say(ctx, "                ****SHIELDS Powered UP, ATTACK COMMENCING!!*4***");

@@ -36,6 +36,9 @@ void SETPLAYER51(DoorContext& ctx, const globals::Real6& FACTOR, std::string_vie
     scale_opponent(r, ctx.CURRENTPLYR, FACTOR, ST1, ST2);
     return true;
   });
+  // The battle fights this opponent, whatever other nodes' encounters write
+  // to the spare record meanwhile.
+  if (TMPLYR > globals::MAXPLYRS) ctx.spare_opponent = ctx.PLAYER2;
 }
 
 void CHECKPOLICE(DoorContext& ctx) {

@@ -49,8 +49,10 @@ void SHOWPLANETS(DoorContext& ctx) {
   show_file(ctx, "Planets.asc", "Sorry Controlled Planet Log has been miss-placed due to a computer Glitch...");
 }
 
+// The guide in the game directory, or else the installation's shared copy.
 void SHOWDOCS(DoorContext& ctx) {
-  show_file(ctx, "PLAYERS.DOC", "SYSTEM ERROR! MISSING PLAYER DOC FILE, Please inform your SYSOP...");
+  const std::string guide = comkit::find_shipped_file("PLAYERS.DOC").value_or("PLAYERS.DOC");
+  show_file(ctx, guide, "SYSTEM ERROR! MISSING PLAYER DOC FILE, Please inform your SYSOP...");
 }
 
 void SHOWSYSOP(DoorContext& ctx) {

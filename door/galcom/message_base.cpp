@@ -33,9 +33,9 @@ void MessageBase::open(comkit::Comkit& ck) {
                    text_.open(globals::kMessageTextFile);
   if (!all) {
     close();
-    header_.rewrite(globals::kMessageHeaderFile);
-    index_.rewrite(globals::kMessageIndexFile);
-    text_.rewrite(globals::kMessageTextFile);
+    header_.create_empty(globals::kMessageHeaderFile);
+    index_.create_empty(globals::kMessageIndexFile);
+    text_.create_empty(globals::kMessageTextFile);
   }
   messages_ = header_.count();
   const size_t entries = index_.count();

@@ -70,6 +70,9 @@ void GETDEBRIS(DoorContext& ctx, int n) {
 }
 
 void HITMINE(DoorContext& ctx, int m) {
+  // The mine is disarmed (MINEOFF) as it is met, under its record's lock: a
+  // mine another node's fleet met first is no longer there.
+  if (!globals::take_mine(ctx, m)) return;
   utility::CLEARSCREEN(ctx);
   if (ctx.CURRENTPLYR.SCANNER >= 20) {
     DISPLAY(ctx, 0, kWhite, 0, "YOU NARROWLY MISS a SECTOR MINE!--Fortunately, your SCANNERS are advanced");
@@ -83,7 +86,6 @@ void HITMINE(DoorContext& ctx, int m) {
       DISPLAY(ctx, 0, kCyan, 0, "     " + std::to_string(loss.left) + " " + loss.name);
   }
   save_captain(ctx);
-  MINEOFF(ctx, m);
   CRLF(ctx);
   SDISPLAY(ctx, 0, kCyan, 0, "Continuing with move");
 }

@@ -114,7 +114,8 @@ void SCANSECTORS(DoorContext& ctx);
 void CHECKLOCAL(DoorContext& ctx);
 // Gives debris record n to the caller.
 void GETDEBRIS(DoorContext& ctx, int n);
-// The caller's fleet meets mine m.
+// The caller's fleet meets mine m, disarming it; nothing happens when a
+// fleet on another node met it first.
 void HITMINE(DoorContext& ctx, int m);
 // Lays a mine in the caller's sector.
 void ADDMINE(DoorContext& ctx);

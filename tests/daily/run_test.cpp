@@ -89,10 +89,9 @@ TEST_F(RunTest, MissingFilesEndWithTheirCodes) {
   }
 }
 
-TEST_F(RunTest, DamagedFilesAreSkippedWithoutWritingPastThem) {
-  u.players.resize(30);
-  u.planets.resize(120);
+TEST_F(RunTest, BadValuesAreSkippedWithoutWritingPastThem) {
   testing_support::write_universe(dir, u);
+  // Whole files with a partial record after the last one.
   dir.write("PLANET.DAT", dir.read("PLANET.DAT") + std::string(100, '\0'));
   TREC t;
   t.NAME = "ODD";
@@ -107,10 +106,9 @@ TEST_F(RunTest, DamagedFilesAreSkippedWithoutWritingPastThem) {
   dir.write("LOTTERY.DAT", encode_all(std::vector<LOTOREC>{k, k}));
   const auto r = run();
   EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(dir.size("PLAYERS.DAT"), 30L * 619);
-  EXPECT_EQ(dir.size("PLANET.DAT"), 120L * 224 + 100);
-  for (const char* msg : {"PLAYERS.DAT holds only 30 of 101", "PLANET.DAT holds only 120 of 352",
-                          "names captain 250", "belongs to captain 240"})
+  EXPECT_EQ(dir.size("PLAYERS.DAT"), 102L * 619);
+  EXPECT_EQ(dir.size("PLANET.DAT"), 352L * 224 + 100);
+  for (const char* msg : {"names captain 250", "belongs to captain 240"})
     EXPECT_NE(r.out.find(msg), std::string::npos) << msg;
 }
 
@@ -129,9 +127,12 @@ TEST_F(RunTest, RealOverflowEndsWithRunTimeError205) {
                        "Address of error:\r\n  Segment: 0000\r\n  Offset:  0000\r\n"),
             std::string::npos)
       << r.out;
-  // The planet passes before the taxes were written; the reports never were.
-  EXPECT_EQ(decode_all<PLANETREC>(dir.read("PLANET.DAT"))[200].SALES, 255);
-  EXPECT_FALSE(dir.exists("Planets.ASC"));
+  // The night stopped half-way changed nothing: the passes before the taxes
+  // were never switched in, the reports never written.
+  EXPECT_EQ(dir.read("PLANET.DAT"), encode_all(u.planets));
+  EXPECT_EQ(dir.read("PLAYERS.DAT"), encode_all(u.players));
+  for (const char* f : {"Planets.ASC", "FARSPAN.DEF", "LOTTERY.DAT", "FARSPAN.NEW"})
+    EXPECT_FALSE(dir.exists(f)) << f;
 }
 
 // A hang-up or termination signal (how a BBS stops a program) ends the run

@@ -142,17 +142,37 @@ TEST_F(UpkeepTest, BadTeamReferencesChangeNoTeam) {
   EXPECT_NE(screen->local_out.find("names captain 200"), std::string::npos);
 }
 
-TEST_F(UpkeepTest, ShortPlayerFileIsProcessedAsFarAsItGoes) {
-  u.players.resize(40);
-  u.players[39].TURNS = 50;
-  write(false);
-  std::string bytes = dir.read("PLAYERS.DAT");
-  bytes.resize(bytes.size() + 100);  // a partial record at the end
-  dir.write("PLAYERS.DAT", bytes);
-  daily::CAPTAIN_UPKEEP(*ctx);
-  EXPECT_EQ(dir.size("PLAYERS.DAT"), static_cast<long>(bytes.size()));
-  EXPECT_EQ(players()[39].TURNS, 100);
-  EXPECT_NE(screen->local_out.find("PLAYERS.DAT holds only 40 of 101 captain records"), std::string::npos);
+TEST_F(UpkeepTest, ShortFilesAreRefusedBeforeAnythingChanges) {
+  struct Case {
+    size_t players, planets;
+    std::string message;
+  } cases[] = {
+      {40, 352, "PLAYERS.DAT is damaged (40 of 101 records)! Please inform SYSOP!"},
+      {0, 352, "PLAYERS.DAT is damaged (0 of 101 records)! Please inform SYSOP!"},
+      {102, 351, "PLANET.DAT is damaged (351 of 352 records)! Please inform SYSOP!"},
+      {102, 0, "PLANET.DAT is damaged (0 of 352 records)! Please inform SYSOP!"},
+  };
+  for (const auto& c : cases) {
+    u = testing_support::mini_universe();
+    u.players.resize(c.players);
+    u.planets.resize(c.planets);
+    reset_context(1);
+    write(false);
+    std::string bytes = dir.read("PLAYERS.DAT");
+    bytes.resize(bytes.size() + 100);  // a partial record at the end
+    dir.write("PLAYERS.DAT", bytes);
+    const std::string planets = dir.read("PLANET.DAT");
+    int code = -1;
+    try {
+      daily::CAPTAIN_UPKEEP(*ctx);
+    } catch (const comkit::ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, globals::kDataMissing) << c.message;
+    EXPECT_NE(screen->local_out.find(c.message + "\r\n"), std::string::npos) << screen->local_out;
+    EXPECT_EQ(dir.read("PLAYERS.DAT"), bytes);
+    EXPECT_EQ(dir.read("PLANET.DAT"), planets);
+  }
 }
 
 }  // namespace

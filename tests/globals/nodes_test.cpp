@@ -3,6 +3,8 @@
 // it is locked, the lock released however the change ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "comkit/memory_line.h"
 #include "globals/context.h"
 #include "globals/nodes.h"
@@ -85,8 +87,11 @@ TEST(MergeCaptain, UnusedBytesOfAStringOnlyTheOtherSideChangedArePassedOn) {
   EXPECT_EQ(merge_captain(base, base, file).TEAMNAME.chars[20], 'Q');
 }
 
-struct Fixture {
-  Fixture() {
+// Two nodes on one game: `me` plays captain 5, `other` changes what it
+// likes. A node that watches for its captain's loss plays in LossFixture.
+template <class Node>
+struct TwoNodes {
+  TwoNodes() {
     u.players[5] = captain();
     u.players[6] = captain();
     u.players[6].NAME = "MARY JONES";
@@ -101,17 +106,23 @@ struct Fixture {
     globals::play_captain(me, 5);
   }
   PLAYREC in_file(int n) const { return decode_all<PLAYREC>(dir.read("PLAYERS.DAT")).at(static_cast<size_t>(n)); }
-  void port_to_me(int32_t money) {
+  // Another node changes captain 5.
+  void elsewhere(const std::function<void(PLAYREC&)>& change) {
     globals::modify_player(other, 5, other.PLAYER2, [&](PLAYREC& p) {
-      p.MONEY += money;
+      change(p);
       return true;
     });
+  }
+  void port_to_me(int32_t money) {
+    elsewhere([&](PLAYREC& p) { p.MONEY += money; });
   }
 
   testing_support::GameDir dir;
   testing_support::MiniUniverse u = testing_support::mini_universe();
-  globals::Context me, other;  // two nodes
+  Node me;
+  globals::Context other;
 };
+using Fixture = TwoNodes<globals::Context>;
 
 TEST(OwnCaptain, AnotherNodesChangeSurvivesTheCallsNextWrite) {
   Fixture f;
@@ -212,6 +223,124 @@ TEST(OwnCaptain, AProgramThatPlaysNobodyWritesEveryRecordAsItStands) {
   EXPECT_EQ(f.in_file(5).MONEY, 1000);
 }
 
+// A node that counts how often it is told its captain was lost, and
+// whether anything was locked then.
+struct Watching : globals::Context {
+  void own_captain_lost() override {
+    ++told;
+    locked_when_told = locked_when_told || locks_held != 0;
+  }
+  int told = 0;
+  bool locked_when_told = false;
+};
+
+using LossFixture = TwoNodes<Watching>;
+
+TEST(LostCaptain, KilledElsewhereHeIsToldOnceAtTheNextMergeAndStaysDead) {
+  LossFixture f;
+  f.me.CURRENTPLYR.MONEY -= 100;  // not written yet
+  f.elsewhere([](PLAYREC& p) {
+    p.DEAD = true;
+    p.CRUISERS = 0;
+  });
+  EXPECT_EQ(f.me.told, 0);  // nothing merged yet
+  globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
+  EXPECT_EQ(f.me.told, 1);
+  EXPECT_FALSE(f.me.locked_when_told);
+  PLAYREC file = f.in_file(5);
+  EXPECT_TRUE(file.DEAD);
+  EXPECT_EQ(file.MONEY, 900);
+  EXPECT_EQ(file.CRUISERS, 0);
+  EXPECT_TRUE(f.me.CURRENTPLYR.DEAD);
+  EXPECT_TRUE(f.me.PLAYERDATA[5].PDEAD);
+  // No later write brings him back: not his working copy set alive, not
+  // another buffer, not a change of his own through modify_player.
+  f.me.CURRENTPLYR.DEAD = false;
+  globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
+  EXPECT_TRUE(f.in_file(5).DEAD);
+  f.me.PLAYER2 = f.in_file(5);
+  f.me.PLAYER2.DEAD = false;
+  f.me.PLAYER2.MINES = 3;
+  globals::UPDATEPLAYER(f.me, f.me.PLAYER2, 5);
+  EXPECT_TRUE(f.in_file(5).DEAD);
+  EXPECT_EQ(f.in_file(5).MINES, 3);
+  globals::modify_player(f.me, 5, f.me.PLAYER2, [](PLAYREC& p) {
+    p.DEAD = false;
+    return true;
+  });
+  EXPECT_TRUE(f.in_file(5).DEAD);
+  EXPECT_EQ(f.me.told, 1);
+}
+
+TEST(LostCaptain, EachWayOfMergingTellsHim) {
+  struct Case {
+    const char* what;
+    void (*merge)(Watching&);
+  } cases[] = {
+      {"a refresh", [](Watching& me) { globals::refresh_own_captain(me); }},
+      {"his own change through modify_player", [](Watching& me) {
+         globals::modify_player(me, 5, me.PLAYER2, [](PLAYREC& p) {
+           ++p.HOMERS;
+           return true;
+         });
+       }},
+      {"a change refused", [](Watching& me) { globals::modify_player(me, 5, me.PLAYER2, [](PLAYREC&) { return false; }); }},
+      {"his record from another buffer", [](Watching& me) {
+         me.PLAYER2 = me.CURRENTPLYR;
+         globals::UPDATEPLAYER(me, me.PLAYER2, 5);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LossFixture f;
+    f.elsewhere([](PLAYREC& p) { p.DEAD = true; });
+    c.merge(f.me);
+    EXPECT_EQ(f.me.told, 1);
+    EXPECT_FALSE(f.me.locked_when_told);
+    EXPECT_TRUE(f.me.CURRENTPLYR.DEAD);
+    EXPECT_TRUE(f.in_file(5).DEAD);
+  }
+}
+
+TEST(LostCaptain, StruckOffElsewhereHisRecordStaysFree) {
+  LossFixture f;
+  f.elsewhere([](PLAYREC& p) { p = globals::blank_player(); });
+  f.me.CURRENTPLYR.TURNS -= 1;
+  globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
+  EXPECT_EQ(f.me.told, 1);
+  EXPECT_TRUE(globals::is_free_record(f.in_file(5)));
+  EXPECT_TRUE(globals::is_free_record(f.me.CURRENTPLYR));
+  f.me.PLAYER2 = captain();
+  globals::UPDATEPLAYER(f.me, f.me.PLAYER2, 5);
+  EXPECT_TRUE(globals::is_free_record(f.in_file(5)));
+}
+
+TEST(LostCaptain, HisOwnDeathAndOtherNodesOtherChangesAreNoLoss) {
+  LossFixture f;
+  // Goods ported to him, a death of his own (his battle ends the call).
+  f.elsewhere([](PLAYREC& p) { p.MONEY += 10; });
+  f.me.CURRENTPLYR.DEAD = true;
+  globals::UPDATEPLAYER(f.me, f.me.CURRENTPLYR, 5);
+  EXPECT_EQ(f.me.told, 0);
+  EXPECT_TRUE(f.in_file(5).DEAD);
+  EXPECT_EQ(f.in_file(5).MONEY, 1010);
+  // Killed in his own battle while also killed elsewhere: his own death.
+  LossFixture g;
+  g.elsewhere([](PLAYREC& p) { p.DEAD = true; });
+  g.me.CURRENTPLYR.DEAD = true;
+  globals::UPDATEPLAYER(g.me, g.me.CURRENTPLYR, 5);
+  EXPECT_EQ(g.me.told, 0);
+  // A program that plays nobody is never told.
+  LossFixture h;
+  Watching alone;
+  ASSERT_TRUE(alone.PLAYERS.open(globals::kPlayersFile));
+  ASSERT_TRUE(alone.PLAYERS.read(5, alone.CURRENTPLYR));
+  h.elsewhere([](PLAYREC& p) { p.DEAD = true; });
+  globals::UPDATEPLAYER(alone, alone.CURRENTPLYR, 5);
+  EXPECT_EQ(alone.told, 0);
+  EXPECT_FALSE(h.in_file(5).DEAD);
+}
+
 TEST(SharedRecords, AWaitForKeysWhileARecordIsLockedIsRefusedAndTheLockGivenBack) {
   Fixture f;
   f.me.line = std::make_unique<comkit::MemoryLine>("Y", true);
@@ -280,6 +409,42 @@ TEST(SharedRecords, AMineLaidElsewhereIsNotOverwritten) {
   globals::deactivate_mine(f.other, 0);
   EXPECT_EQ(decode_all<globals::MINES>(f.dir.read("MINED.DAT"))[0].MINEDX, 1);
   EXPECT_FALSE(decode_all<globals::MINES>(f.dir.read("MINED.DAT"))[0].ACTIVE);
+}
+
+TEST(SharedRecords, AMineIsTakenOnceWhoeverMeetsItFirst) {
+  Fixture f;
+  // No file: a mine this call alone knows of is taken from its table.
+  f.me.MINEDATA[0] = globals::MINES{4, 4, true};
+  EXPECT_TRUE(globals::take_mine(f.me, 0));
+  EXPECT_FALSE(f.me.MINEDATA[0].ACTIVE);
+  EXPECT_FALSE(globals::take_mine(f.me, 0));
+  EXPECT_FALSE(f.dir.exists("MINED.DAT"));
+
+  // Both nodes loaded the mines armed.
+  f.dir.write("MINED.DAT", testing_support::encode_all(std::vector<globals::MINES>{{1, 1, true}, {2, 2, true}}));
+  globals::INITMINES(f.me);
+  globals::INITMINES(f.other);
+  EXPECT_TRUE(globals::take_mine(f.other, 1));
+  EXPECT_FALSE(globals::take_mine(f.me, 1));
+  EXPECT_FALSE(f.me.MINEDATA[1].ACTIVE);
+  EXPECT_TRUE(f.me.MINEDATA[0].ACTIVE);
+  auto mines = decode_all<globals::MINES>(f.dir.read("MINED.DAT"));
+  ASSERT_EQ(mines.size(), 2u);
+  EXPECT_TRUE(mines[0].ACTIVE);
+  EXPECT_FALSE(mines[1].ACTIVE);
+  EXPECT_EQ(mines[1].MINEDX, 2);
+  // One the file holds is taken as the file has it, place and all.
+  f.me.MINEDATA[0].MINEDX = 999;
+  EXPECT_TRUE(globals::take_mine(f.me, 0));
+  mines = decode_all<globals::MINES>(f.dir.read("MINED.DAT"));
+  EXPECT_FALSE(mines[0].ACTIVE);
+  EXPECT_EQ(mines[0].MINEDX, 1);
+  EXPECT_FALSE(globals::take_mine(f.other, 0));
+  // Beyond the file and beyond the table.
+  EXPECT_FALSE(globals::take_mine(f.me, 5));
+  EXPECT_FALSE(globals::take_mine(f.me, globals::kMineSlots));
+  EXPECT_FALSE(globals::take_mine(f.me, -1));
+  EXPECT_EQ(f.dir.size("MINED.DAT"), 10u);
 }
 
 }  // namespace

@@ -300,8 +300,9 @@ TEST(Revolve, MissingAndDamagedFiles) {
     RunResult r = revolve_in(dir);
     EXPECT_EQ(r.exit_code, 4);
     EXPECT_NE(r.out.find("PLAYER.DAT file missing! Please inform SYSOP!"), std::string::npos);
-    EXPECT_NE(dir.read("PLANET.DAT"), planets);  // the planets had already moved
-    EXPECT_EQ(dir.size("PLANET.DAT"), 78848);
+    // Found missing before a planet moved: nothing is written.
+    EXPECT_EQ(r.out.find("\x1b[7;3;H"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("PLANET.DAT"), planets);
     EXPECT_FALSE(dir.exists("PLAYERS.DAT"));
   }
   {

@@ -77,7 +77,11 @@ LaunchResult launch(const std::string& program, const std::string& dir, const La
     caller = master;
   } else {
     int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) throw std::runtime_error("socketpair failed");
+    if (options.via == LaunchOptions::Via::Serial) {
+      if (::openpty(&sv[0], &sv[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    } else if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) {
+      throw std::runtime_error("socketpair failed");
+    }
     pid = ::fork();
     if (pid == 0) {
       ::close(sv[0]);

@@ -13,7 +13,11 @@
 namespace testing_support {
 
 struct LaunchOptions {
-  enum class Via { Pty, Socket };
+  // Pty: the program's standard input, output and error on a pseudo-terminal
+  // (its controlling terminal). Socket: the caller on a socket at socket_fd.
+  // Serial: the caller on a pseudo-terminal handed over at socket_fd as a
+  // serial device's descriptor would be.
+  enum class Via { Pty, Socket, Serial };
   Via via = Via::Pty;
   // The arguments; "{SOCKET}" in any of them stands for the number of the
   // socket's descriptor in the program.
@@ -25,10 +29,11 @@ struct LaunchOptions {
   // Hang up (close the pseudo-terminal's master, or the socket) once the
   // caller has received this text; empty: never.
   std::string hang_up_after;
-  // The descriptor number the program gets the socket at.
+  // The descriptor number the program gets the socket (or serial device) at.
   int socket_fd = 5;
-  // Socket mode: where the program's own standard output and error go (a
-  // BBS keeps them apart from the caller). Files in the game directory.
+  // Socket and serial modes: where the program's own standard output and
+  // error go (a BBS keeps them apart from the caller). Files in the game
+  // directory.
   std::string stdout_file = "launch.out", stderr_file = "launch.err";
   int timeout_seconds = 30;
 };

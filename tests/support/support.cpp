@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "comkit/atomic_file.h"
 #include "globals/tables.h"
 
 namespace testing_support {
@@ -50,6 +52,14 @@ long TempDir::size(const std::string& name) const {
   std::error_code ec;
   auto n = fs::file_size(file(name), ec);
   return ec ? -1 : static_cast<long>(n);
+}
+
+std::vector<std::string> temporary_files(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (comkit::temp_owner(e.path().filename().string())) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 ScopedChdir::ScopedChdir(const std::string& dir) {

@@ -30,6 +30,9 @@ class TempDir {
   std::string path_;
 };
 
+// The temporary files (NAME~PID-N.TMP) a directory holds, by name.
+std::vector<std::string> temporary_files(const TempDir& dir);
+
 // Makes a directory the current one while it lives.
 class ScopedChdir {
  public:

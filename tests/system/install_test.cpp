@@ -119,12 +119,16 @@ TEST_F(Installed, AGameCreatedAndPlayedFromTheInstalledFiles) {
   EXPECT_EQ(planets[0].NAME.str(), "Greater Belultar Prime");
   EXPECT_EQ(testing_support::decode_all<globals::PLAYREC>(game.read("PLAYERS.DAT"))[3].TURNS, 80);
 
-  // A caller, with the players' guide copied in as the guide says.
-  fs::copy_file(prefix_->path() + "/share/farspan/PLAYERS.DOC", game.file("PLAYERS.DOC"));
+  // A caller, who reads the installed players' guide from GALCOM's database
+  // (the game directory has no copy of its own).
+  ASSERT_FALSE(game.exists("PLAYERS.DOC"));
   game.write("node1/DORINFO1.DEF", testing_support::dorinfo("JOHN", "SMITH", "COM1", 10, 60, "1"));
-  r = run("farspan", game.path(), {"--stdio"}, "ZED\r Q");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = run("farspan", game.path(), {"--stdio"}, "ZED\r TD5");
+  ASSERT_EQ(r.exit_code, 1) << r.err;  // the caller's keys end inside the guide
   EXPECT_NE(r.out.find("Your Crew Awaits!"), std::string::npos);
+  EXPECT_NE(r.out.find("DBASE COMMAND [Q]=quit "), std::string::npos);
+  EXPECT_NE(r.out.find("THE FARSPAN PLAYERS' GUIDE"), std::string::npos);
+  EXPECT_EQ(r.out.find("MISSING PLAYER DOC FILE"), std::string::npos);
 
   // The night, by the guide's cron line, quietly.
   const std::string night = replace_all(replace_all(cron_command(), "/srv/bbs/farspan", game.path()),

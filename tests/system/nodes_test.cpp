@@ -225,7 +225,7 @@ TEST_F(NodesTest, ACaptainIsPlayedOnOneNodeAtATime) {
 TEST_F(NodesTest, ACallKilledWhileHoldingItsCaptainLeavesHimFreeAtOnce) {
   captain(3, "JOHN SMITH", "ZED");
   save();
-  auto first = door(dropfile("1", "JOHN", "SMITH"), " ");
+  auto first = door(dropfile("1", "JOHN", "SMITH"), " ", {{"FARSPAN_SEED", "7"}});
   ASSERT_TRUE(first->wait_for(kPrompt));
   first->kill(SIGKILL);
   EXPECT_EQ(first->wait(), -1);
@@ -417,6 +417,173 @@ TEST_F(NodesTest, GoodsPortedToACallerInTheDoorAreKeptWhenHeMoves) {
   EXPECT_EQ(me.XLOC, 11);
   EXPECT_LT(me.TURNS, 30);
   EXPECT_EQ(me.MONEY, 1234 + 1000);
+}
+
+
+// --- encounters, kills and mines while other nodes play ---
+
+// The shields shown for an opponent in each status report of a battle, in
+// order ("<alias> STATUS: " and then "<cruisers> CRUISERS  <shields> SHIELDS  ").
+std::vector<int64_t> shields_reported(const std::string& out, const std::string& alias) {
+  std::vector<int64_t> shields;
+  const std::string head = alias + " STATUS: ";
+  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
+    const size_t cruisers = out.find(" CRUISERS  ", at);
+    const size_t end = out.find(" SHIELDS", cruisers);
+    if (cruisers == std::string::npos || end == std::string::npos) break;
+    std::string digits;
+    for (size_t i = cruisers + 11; i < end; ++i)
+      if (out[i] >= '0' && out[i] <= '9') digits += out[i];
+    shields.push_back(std::stoll(digits));
+  }
+  return shields;
+}
+
+size_t times_in(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Waits until the program's output holds `what` `times` times.
+bool wait_for_times(Spawned& p, const std::string& what, size_t times, int timeout_ms) {
+  for (int waited = 0; times_in(p.out(), what) < times && waited < timeout_ms; waited += 50)
+    p.wait_for("\x01", 50);
+  return times_in(p.out(), what) >= times;
+}
+
+TEST_F(NodesTest, TwoPoliceBattlesAtOnceEachFightTheirOwnPolice) {
+  // Two wanted captains, each met at planet 5 (10/22, the federation's) by
+  // police the size his bounty makes: 500,000 shields for the first,
+  // 6,300,000 for the second. Neither side can break the other's shields in
+  // twenty rounds.
+  for (int n : {3, 4}) {
+    PLAYREC& p = captain(n, n == 3 ? "JOHN SMITH" : "MARY JONES", n == 3 ? "ZED" : "MAY");
+    p.PROTECT = 0;
+    p.CRUISERS = 10;
+    p.WEAPONTYPE = 1;
+    p.SHIELDS = n == 3 ? 1000000 : 7000000;
+    p.BOUNTY = n == 3 ? 500 : 900;
+  }
+  save();
+  const std::string police = "FEDERAL SPACE POLICE";
+  const std::string kamikaze = "Kamikaze attack in progress";
+  // The first fights with the battle's four-second pauses; the second, at
+  // full speed, fights his whole battle while the first waits for his
+  // second round.
+  auto slow = door(dropfile("1", "JOHN", "SMITH"), " M10/22\rY", {{"FARSPAN_SEED", "7"}, {"FARSPAN_NODELAY", "0"}});
+  ASSERT_TRUE(slow->wait_for(kamikaze)) << slow->out();
+  auto fast = door(dropfile("2", "MARY", "JONES"), " M10/22\rY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(fast->wait_for("retreat and lick your wounds!")) << fast->out();
+  fast->send("Q");
+  EXPECT_EQ(fast->wait(), 0) << fast->out();
+  ASSERT_TRUE(wait_for_times(*slow, kamikaze, 2, 10000)) << slow->out();
+  slow->kill(SIGKILL);
+  slow->wait();
+
+  const auto first = shields_reported(slow->out(), police);
+  const auto second = shields_reported(fast->out(), police);
+  ASSERT_GE(first.size(), 2u) << slow->out();
+  ASSERT_EQ(second.size(), 20u) << fast->out();
+  // Each battle's police only ever lose shields, from the strength they
+  // came with: the first's second round is still fought against his own.
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_LE(first[i], i == 0 ? 500000 : first[i - 1]) << "round " << i + 1;
+    EXPECT_GT(first[i], 490000) << "round " << i + 1;
+  }
+  for (size_t i = 0; i < second.size(); ++i) {
+    EXPECT_LE(second[i], i == 0 ? 6300000 : second[i - 1]) << "round " << i + 1;
+    EXPECT_GT(second[i], 6290000) << "round " << i + 1;
+  }
+  // The spare record received each round's police as ever: it holds the
+  // first's, written last.
+  EXPECT_EQ(players()[101].SHIELDS, first.back());
+  EXPECT_EQ(players()[101].ALIAS.str(), police);
+}
+
+TEST_F(NodesTest, AMineIsHitByTheFirstFleetOnlyWhileOtherNodesKnewItArmed) {
+  // Three captains on line at 10/20, each door having loaded the mine at
+  // 10/21 armed; two of them lack the scanners to avoid it, one would
+  // recover it. (Under seed 7 a move of one step meets nobody on arrival.)
+  captain(3, "JOHN SMITH", "ZED");
+  captain(4, "MARY JONES", "MAY");
+  captain(5, "BOB BROWN", "BOB").SCANNER = 20;
+  save();
+  dir.write("MINED.DAT", testing_support::encode_all(std::vector<globals::MINES>{{10, 21, true}}));
+  auto first = door(dropfile("1", "JOHN", "SMITH"), " ", {{"FARSPAN_SEED", "7"}});
+  auto second = door(dropfile("2", "MARY", "JONES"), " ", {{"FARSPAN_SEED", "7"}});
+  auto third = door(dropfile("3", "BOB", "BROWN"), " ", {{"FARSPAN_SEED", "7"}});
+  for (Spawned* d : {first.get(), second.get(), third.get()}) ASSERT_TRUE(d->wait_for(kPrompt)) << d->out();
+  const std::string arrived = "Current sector Location: 10/21";
+  for (Spawned* d : {first.get(), second.get(), third.get()}) {
+    d->send("M10/21\rY");
+    ASSERT_TRUE(d->wait_for(arrived)) << d->out();
+    d->send("Q");
+    EXPECT_EQ(d->wait(), 0) << d->out();
+  }
+  EXPECT_NE(first->out().find("BOOOM!! You've just hit a space mine!!"), std::string::npos) << first->out();
+  for (Spawned* d : {second.get(), third.get()}) {
+    EXPECT_EQ(d->out().find("BOOOM!!"), std::string::npos) << d->out();
+    EXPECT_EQ(d->out().find("YOU NARROWLY MISS a SECTOR MINE!"), std::string::npos) << d->out();
+  }
+  const auto all = players();
+  EXPECT_EQ(all[3].CRUISERS, 50);
+  EXPECT_EQ(all[4].CRUISERS, 100);
+  EXPECT_EQ(all[5].CRUISERS, 100);
+  EXPECT_EQ(all[5].MINES, 0);
+  const auto mines = decode_all<globals::MINES>(dir.read("MINED.DAT"));
+  ASSERT_EQ(mines.size(), 1u);
+  EXPECT_FALSE(mines[0].ACTIVE);
+  EXPECT_EQ(mines[0].MINEDX, 10);
+  EXPECT_EQ(mines[0].MINEDY, 21);
+  EXPECT_EQ(times_in(dir.read("FS_SYSOP.ASC"), "-->TAKES massive Damage from SPACE MINE but Survives!"), 1u);
+}
+
+TEST_F(NodesTest, ACaptainDestroyedByAnotherNodeWhilePlayingEndsHisCallAtHisNextWrite) {
+  // The first plays a fleet without cruisers, weapons or shields, which the
+  // second, in the same sector, destroys in the first round.
+  PLAYREC& victim = captain(3, "JOHN SMITH", "ZED");
+  victim.CRUISERS = 0;
+  victim.WEAPONTYPE = 0;
+  victim.SHIELDS = 0;
+  PLAYREC& attacker = captain(4, "MARY JONES", "MAY");
+  attacker.PROTECT = 0;
+  attacker.WEAPONTYPE = 1;
+  save();
+  auto playing = door(dropfile("1", "JOHN", "SMITH"), " ", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(playing->wait_for(kPrompt)) << playing->out();
+  auto attacking = door(dropfile("2", "MARY", "JONES"), " AY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(attacking->wait_for("THEIR COMMAND SHIP JUST BLEW UP, WE'VE WON!")) << attacking->out();
+  attacking->send("Q");
+  EXPECT_EQ(attacking->wait(), 0) << attacking->out();
+  ASSERT_TRUE(players()[3].DEAD);
+
+  // Looking around writes nothing: he plays on until his record is next
+  // written, by his move, which is merged with his death and ends the call.
+  const size_t before = playing->out().size();
+  playing->send("I");
+  ASSERT_TRUE(playing->wait_for("Scanner Level")) << playing->out();
+  playing->send(" M11/20\rY");
+  EXPECT_EQ(playing->wait(), 0) << playing->out();
+  const std::string after = playing->out().substr(before);
+  const std::string told =
+      "\r\nDamage Control to Captain: our COMMAND SHIP has just been DESTROYED!!\r\n"
+      "please try again tomorrow....\r\n\r\n";
+  const size_t end = after.find(told);
+  ASSERT_NE(end, std::string::npos) << after;
+  EXPECT_EQ(after.find(kPrompt, end), std::string::npos) << after;
+  EXPECT_EQ(after.find("Current sector Location: 11/20"), std::string::npos) << after;
+  EXPECT_NE(playing->err().find("Normal termination"), std::string::npos) << playing->err();
+  // The move is kept, and nothing brought him back to life.
+  const PLAYREC dead = players()[3];
+  EXPECT_TRUE(dead.DEAD);
+  EXPECT_EQ(dead.XLOC, 11);
+  EXPECT_EQ(dead.TURNS, 28);
+  EXPECT_EQ(times_in(dir.read("FS_SYSOP.ASC"), "   -->IS DESTROYED BY ANOTHER NODE WHILE ON LINE, CALL ENDED!\r\n"), 1u);
+  // The next call finds him dead, as after any death.
+  auto again = door(dropfile("3", "JOHN", "SMITH"), " Q");
+  EXPECT_EQ(again->wait(), 0);
+  EXPECT_NE(again->out().find("You DIED earlier today, please come back tomorrow!"), std::string::npos) << again->out();
 }
 
 }  // namespace

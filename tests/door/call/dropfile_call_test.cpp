@@ -216,26 +216,90 @@ TEST_F(DropFileCall, ThePasswordOfDoorSysIsNeverWritten) {
     EXPECT_EQ(text.find(kPassword), std::string::npos);
 }
 
-// DOOR32.SYS comm type 2: its handle is the caller's socket.
-TEST_F(DropFileCall, Door32SocketHandleCarriesTheCall) {
-  dir.write("node3/DOOR32.SYS", door32("2", "5"));
-  testing_support::LaunchOptions o;
-  o.via = testing_support::LaunchOptions::Via::Socket;
-  o.socket_fd = 5;
-  o.args = {"-D", "node3/door32.sys"};
-  o.env = {{"FARSPAN_NOW", kNow}};
-  o.keys = " Q";
-  auto r = testing_support::launch("farspan", dir.path(), o);
-  EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_NE(r.caller.find("Your Crew Awaits!"), std::string::npos) << r.caller;
-  EXPECT_EQ(r.caller.find("Halt code"), std::string::npos);
-  EXPECT_NE(r.out.find("Halt code = 0"), std::string::npos);  // the sysop's screen
-  // The caller hangs up at the prompt.
-  o.keys = " ";
-  o.hang_up_after = "Your Crew Awaits!";
-  r = testing_support::launch("farspan", dir.path(), o);
-  EXPECT_EQ(r.exit_code, 1) << r.out;
-  EXPECT_NE(r.out.find("Carrier lost"), std::string::npos);
+// DOOR32.SYS comm types 2 and 1: the handle is the caller's socket, or his
+// serial device; the call plays on it and a hang-up ends it with code 1.
+TEST_F(DropFileCall, Door32HandleCarriesTheCall) {
+  using Via = testing_support::LaunchOptions::Via;
+  struct Case {
+    Via via;
+    std::string type;
+    int fd;
+    std::string wrong_fd_says;  // with a handle that is no such line
+  } cases[] = {
+      {Via::Socket, "2", 5, "line 2 (comm handle) 0 is not a socket"},
+      {Via::Serial, "1", 6, "line 2 (comm handle) 0 is not a serial device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    dir.write("node3/DOOR32.SYS", door32(c.type, std::to_string(c.fd)));
+    testing_support::LaunchOptions o;
+    o.via = c.via;
+    o.socket_fd = c.fd;
+    o.args = {"-D", "node3/door32.sys"};
+    o.env = {{"FARSPAN_NOW", kNow}};
+    o.keys = " Q";
+    auto r = testing_support::launch("farspan", dir.path(), o);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.caller.find("Your Crew Awaits!"), std::string::npos) << r.caller;
+    EXPECT_EQ(r.caller.find("Halt code"), std::string::npos);
+    EXPECT_NE(r.out.find("Halt code = 0"), std::string::npos);  // the sysop's screen
+    // The caller hangs up at the prompt.
+    o.keys = " ";
+    o.hang_up_after = "Your Crew Awaits!";
+    r = testing_support::launch("farspan", dir.path(), o);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("Carrier lost"), std::string::npos);
+    // Standard input (a file) named as the handle.
+    dir.write("node3/DOOR32.SYS", door32(c.type, "0"));
+    o.keys.clear();
+    o.hang_up_after.clear();
+    r = testing_support::launch("farspan", dir.path(), o);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find(c.wrong_fd_says), std::string::npos) << r.out;
+  }
+}
+
+// Each dialect cut after every line, on a remote call: refused with its code
+// and its cause until the file gives a name and minutes, played from there.
+TEST_F(DropFileCall, EveryCutOfEachDialect) {
+  struct Dialect {
+    std::string file, full;
+    size_t name_line, minutes_line;  // the first lines that give a name and minutes
+  } dialects[] = {
+      {"node3/DORINFO1.DEF", dorinfo("JOHN", "SMITH", "COM1", 10, 60, "0"), 7, 12},
+      {"node3/DOOR32.SYS", door32("2", "x"), 6, 9},
+      {"node3/DOOR.SYS", doorsys(), 10, 18},  // line 18, the seconds, stands in for 19
+  };
+  for (const Dialect& d : dialects) {
+    std::vector<std::string> all;
+    for (size_t at = 0; at < d.full.size();) {
+      const size_t end = d.full.find("\r\n", at);
+      all.push_back(d.full.substr(at, end - at));
+      at = end + 2;
+    }
+    for (size_t keep = 1; keep <= all.size(); ++keep) {
+      SCOPED_TRACE(d.file + " cut after line " + std::to_string(keep));
+      // LF line ends and no end on the last line, as some packages write.
+      std::string bytes;
+      for (size_t i = 0; i < keep; ++i) bytes += all[i] + (i + 1 < keep ? "\n" : "");
+      dir.write(d.file, bytes);
+      ::unlink(dir.file("FS_SYSOP.ASC").c_str());
+      const std::string players = dir.read("PLAYERS.DAT");
+      const RunResult r = run({"--stdio", "-D", "node3"});
+      const int code = keep < d.name_line ? 5 : keep < d.minutes_line ? 2 : 0;
+      ASSERT_EQ(r.exit_code, code) << r.err;
+      if (code == 0) {
+        EXPECT_NE(r.out.find("Your Crew Awaits!"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(r.out, "");
+      const std::string log = dir.read("FS_SYSOP.ASC");
+      EXPECT_NE(log.find(code == 5 ? " gives no caller's name (" : " (minutes left) is missing"), std::string::npos)
+          << log;
+      EXPECT_EQ(dir.read("PLAYERS.DAT"), players);
+    }
+    ::unlink(dir.file(d.file).c_str());
+  }
 }
 
 }  // namespace

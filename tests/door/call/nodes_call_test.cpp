@@ -3,8 +3,11 @@
 // program is in it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "door/call/call.h"
 #include "globals/lock.h"
+#include "globals/nodes.h"
 #include "tests/support/door_harness.h"
 
 namespace {
@@ -44,6 +47,53 @@ TEST(JoinGame, WithoutLocksTheSysopIsToldAndOnlyOneCallPlays) {
   EXPECT_EQ(h.run(door::call::JOINGAME), -1);
   EXPECT_EQ(h.take(), "");
   EXPECT_EQ(h.take_local(), "The game directory's file system keeps no locks: one caller at a time may play.\r\n");
+}
+
+// Captain 3 played by the harness's call, then changed by another node.
+std::unique_ptr<testing_support::DoorHarness> played_and_changed(void (*change)(globals::PLAYREC&)) {
+  auto u = testing_support::mini_universe();
+  testing_support::make_captain(u, 3, "ZED");
+  auto h = std::make_unique<testing_support::DoorHarness>(u, testing_support::DoorHarness::Options{.ansi = 0});
+  h->play_as(3);
+  globals::play_captain(h->ctx(), 3);  // as the log-in makes him this call's
+  globals::Context other;
+  EXPECT_TRUE(other.PLAYERS.open(globals::kPlayersFile));
+  globals::modify_player(other, 3, other.PLAYER2, [&](globals::PLAYREC& p) {
+    change(p);
+    return true;
+  });
+  return h;
+}
+
+TEST(LostCaptain, KilledOnAnotherNodeTheCallEndsAtTheNextWriteWithCodeZero) {
+  auto h = played_and_changed([](globals::PLAYREC& p) {
+    p.DEAD = true;
+    p.CRUISERS = 0;
+  });
+  EXPECT_EQ(h->run([](door::DoorContext& ctx) {
+              ctx.CURRENTPLYR.TURNS -= 2;
+              globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM);
+              comkit::DISPLAY(ctx, 0, 15, 0, "not reached");
+            }),
+            0);
+  EXPECT_EQ(h->take(),
+            "\r\nDamage Control to Captain: our COMMAND SHIP has just been DESTROYED!!\r\n"
+            "please try again tomorrow....\r\n\r\n");
+  EXPECT_EQ(h->dir().read("FS_SYSOP.ASC"), "   -->IS DESTROYED BY ANOTHER NODE WHILE ON LINE, CALL ENDED!\r\n");
+  const globals::PLAYREC p = h->player(3);
+  EXPECT_TRUE(p.DEAD);
+  EXPECT_EQ(p.CRUISERS, 0);
+  EXPECT_EQ(p.TURNS, 28);
+}
+
+TEST(LostCaptain, StruckOffOnAnotherNodeTheCallEndsToo) {
+  auto h = played_and_changed([](globals::PLAYREC& p) { p = globals::blank_player(); });
+  EXPECT_EQ(h->run(globals::refresh_own_captain), 0);
+  EXPECT_EQ(h->take(),
+            "\r\nCommunications to Captain: GALCOM has struck our name from its records!\r\n"
+            "Now returning you to reality...\r\n\r\n");
+  EXPECT_EQ(h->dir().read("FS_SYSOP.ASC"), "   -->IS STRUCK OFF BY ANOTHER NODE WHILE ON LINE, CALL ENDED!\r\n");
+  EXPECT_TRUE(globals::is_free_record(h->player(3)));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A small model of the battle, written from the rules round by round: for
 // sound records and a fixed seed it gives the screen (without colours), the
 // records and the news the battle must leave. The attacker answers "C"
-// whenever asked.
+// (and Return) whenever asked.
 #pragma once
 
 #include <algorithm>
@@ -23,8 +23,10 @@ inline const std::string kOnline =
     "                ****SHIELDS Powered UP, ATTACK COMMENCING!!*4***\r\n\r\n";
 inline const std::string kClear = "\x1b[2J\r\n";
 inline const std::string kWait = "                     [Press any key to CONTINUE]\r\n";
+// The options asked and answered "C": the answer is a line of one character,
+// echoed and ended by Return.
 inline const std::string kOptionsC =
-    "\r\nATT ATTACK OPTIONS: \r\n     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!\r\n\r\n";
+    "\r\nATT ATTACK OPTIONS: \r\n     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!\r\nC\r\n\r\n";
 
 struct Fleet {
   int32_t cruisers, shields;
@@ -48,6 +50,7 @@ struct Course {
   std::vector<std::string> news;
   int exit_code = -1;
   int rounds = 0;
+  int waits = 0;  // keys the misfires' pauses take before the first round
 };
 
 // Item i (0..17) of the salvage order: freighters, transports, colonists,
@@ -105,6 +108,7 @@ inline Course model(comkit::Rng& r, PLAYREC a, PLAYREC d, bool continuous, bool 
     line(second);
     p.WEAPONTYPE = p.WEAPON_EFFECT = 0;
     out += kWait;
+    ++c.waits;
   };
   misfire(a, "You Feel a Rumble coming from the weapons section of your ship as your poorly",
           "maintained Weapons Explode while coming on-Line!!");
@@ -209,6 +213,7 @@ inline Course model(comkit::Rng& r, PLAYREC a, PLAYREC d, bool continuous, bool 
       line("");
       line(a.ALIAS.str() + " ATTACK OPTIONS: ");
       line("     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!");
+      line("C");
       line("");
     }
   }

@@ -69,8 +69,11 @@ TEST_P(BattleCourse, RoundByRoundAsTheRulesTell) {
   const PLAYREC a = att, d = def;
   DoorHarness h(u, {.seed = seed, .ansi = 0});
   h.play_as(3);
-  h.keys(std::string(30, 'C'));
   const Course want = model(seed, a, d, continuous);
+  // A key for each misfire's pause, then "C" and Return whenever asked.
+  std::string answers(static_cast<size_t>(want.waits), ' ');
+  for (int i = 0; i < 30; ++i) answers += "C\r";
+  h.keys(answers);
   const int code = h.run([&](door::DoorContext& ctx) { door::combat::BATTLE(ctx, 4, continuous); });
   EXPECT_EQ(code, want.exit_code);
   EXPECT_EQ(h.take(), want.screen);
@@ -254,7 +257,9 @@ class Stalemate : public ::testing::Test {
 };
 
 TEST_F(Stalemate, TwentyRoundsThenExhaustion) {
-  const std::string screen = fight(std::string(20, 'C'));
+  std::string answers;
+  for (int i = 0; i < 20; ++i) answers += "C\r";
+  const std::string screen = fight(answers);
   EXPECT_EQ(count(screen, kClear), 21u);
   EXPECT_EQ(count(screen, kOptionsC), 20u);
   const std::string end =
@@ -269,9 +274,10 @@ TEST_F(Stalemate, TwentyRoundsThenExhaustion) {
 
 TEST_F(Stalemate, ToTheDeathIsNeverAskedAgain) {
   // One confirmed "T": no more keys are needed for the remaining rounds.
-  const std::string screen = fight("TY");
+  const std::string screen = fight("T\rY");
   EXPECT_EQ(count(screen, "ATTACK OPTIONS"), 1u);
-  EXPECT_NE(screen.find("TO THE DEATH!, Are you SURE Captain? [y/N] Y\r\n\r\n"), std::string::npos);
+  EXPECT_NE(screen.find("[T]O THE DEATH!\r\nT\r\nTO THE DEATH!, Are you SURE Captain? [y/N] Y\r\n\r\n"),
+            std::string::npos);
   EXPECT_EQ(count(screen, "Kamikaze attack in progress, No Abort Possible!\r\n"), 19u);
   EXPECT_EQ(count(screen, "ATT STATUS: \r\n"), 19u);
   // Neither "R" nor "C" was chosen: nothing for the sysop but the kamikaze lines.
@@ -281,15 +287,17 @@ TEST_F(Stalemate, ToTheDeathIsNeverAskedAgain) {
 }
 
 TEST_F(Stalemate, OptionsUntilSettled) {
-  // Another key, a "T" taken back and the status report all ask again; "R"
-  // retreats at once.
-  const std::string screen = fight("XTNS R");
+  // Another key, an empty answer, a "T" taken back and the status report all
+  // ask again; "r" retreats at once. Each answer is echoed and ended by Return.
+  const std::string screen = fight("x\r\rT\rNS\r r\r");
   const std::string options =
       "\r\nATT ATTACK OPTIONS: \r\n     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!\r\n";
-  EXPECT_EQ(count(screen, options), 4u);
-  EXPECT_NE(screen.find(options + "TO THE DEATH!, Are you SURE Captain? [y/N] N\r\n" + options), std::string::npos);
+  EXPECT_EQ(count(screen, options), 5u);
+  EXPECT_NE(screen.find(options + "X\r\n" + options + "\r\n" + options +
+                        "T\r\nTO THE DEATH!, Are you SURE Captain? [y/N] N\r\n" + options + "S\r\n"),
+            std::string::npos);
   EXPECT_NE(screen.find("   Status report of:  ATT"), std::string::npos);
-  const std::string tail = kWait + options + "\r\n";
+  const std::string tail = kWait + options + "R\r\n\r\n";
   EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
   EXPECT_EQ(count(screen, kClear), 1u);
   const auto news = news_items(*h);
@@ -342,12 +350,12 @@ TEST_F(Stalemate, DefenderReReadBeforeEachChange) {
       elsewhere.MONEY = 999999;
       elsewhere.SHIELDS = 500000;
       h->ctx().PLAYERS.write(4, elsewhere);
-      h->keys("C");
+      h->keys("C\r");
     } else {
       // Fight on until a hit has landed on the new shields.
       PLAYREC now;
       ASSERT_TRUE(h->ctx().PLAYERS.read(4, now));
-      h->keys(now.SHIELDS < 500000 || waits == 19 ? "R" : "C");
+      h->keys(now.SHIELDS < 500000 || waits == 19 ? "R\r" : "C\r");
     }
   };
   fight("");

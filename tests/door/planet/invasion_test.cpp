@@ -245,6 +245,7 @@ Siege siege_model(uint32_t seed, PLAYREC c, PLANETREC p, bool continuous, int ro
     line("");
     line("BOB ATTACK OPTIONS: ");
     line("     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!");
+    line(retreat ? "R" : "C");
     line("");
     if (retreat) break;
   }
@@ -277,10 +278,10 @@ TEST_P(SiegeCourse, RoundByRoundAsTheRulesTell) {
   const std::string head =
       "\r\nINVADE PLANET 160 ARE YOU SURE? Y\r\nTATICAL Here Captain, Preparing to Launch Invasion!\r\n";
   // To the death from the first round's options on.
-  const std::string screen = run(door::planet::INVASION, kTarget, "yTY", want.exit_code, seed);
+  const std::string screen = run(door::planet::INVASION, kTarget, "yT\rY", want.exit_code, seed);
   const std::string first_options =
       "\r\nBOB ATTACK OPTIONS: \r\n     [R]etreat        [C]ontinue        [S]tatus      [T]O THE DEATH!\r\n"
-      "TO THE DEATH!, Are you SURE Captain? [y/N] Y\r\n\r\n";
+      "T\r\nTO THE DEATH!, Are you SURE Captain? [y/N] Y\r\n\r\n";
   // The model fights to the death from the start: its first round's
   // kamikaze lines stand where the options were asked.
   std::string expected = head + want.screen;
@@ -381,7 +382,7 @@ TEST_F(Planets, SiegeRetreat) {
   me->WEAPONTYPE = 1;
   const Siege want = siege_model(1, *me, u.planets[kTarget], false, 2);
   ASSERT_EQ(want.rounds, 2);
-  const std::string screen = run(door::planet::INVASION, kTarget, "yCR");
+  const std::string screen = run(door::planet::INVASION, kTarget, "yC\rR\r");
   EXPECT_EQ(screen, "\r\nINVADE PLANET 160 ARE YOU SURE? Y\r\nTATICAL Here Captain, Preparing to Launch Invasion!\r\n" +
                         want.screen);
   EXPECT_EQ(news(), (std::vector<std::string>{"BOB Today attempted an invasion of PLANET 160",
@@ -413,9 +414,9 @@ TEST_F(Planets, SiegeReReadsThePlanetEachRound) {
       elsewhere.COMMODITIES[3] = 4242;
       elsewhere.TROOPS = Real6(9000);
       h->ctx().PLANETFILE.write(kTarget, elsewhere);
-      h->keys("C");
+      h->keys("C\r");
     } else {
-      h->keys("R");
+      h->keys("R\r");
     }
   };
   h->keys("y");
