@@ -586,4 +586,56 @@ TEST_F(NodesTest, ACaptainDestroyedByAnotherNodeWhilePlayingEndsHisCallAtHisNext
   EXPECT_NE(again->out().find("You DIED earlier today, please come back tomorrow!"), std::string::npos) << again->out();
 }
 
+TEST_F(NodesTest, AFleetDestroyedByAnotherNodeInTheMiddleOfABattleIsNotDestroyedTwice) {
+  // The first attacker's fleet is too small to harm the defender much; the
+  // second one's destroys him in one round.
+  PLAYREC& slow = captain(3, "JOHN SMITH", "ZED");
+  slow.PROTECT = 0;
+  slow.WEAPONTYPE = 1;
+  slow.CRUISERS = 1;
+  slow.SHIELDS = 1000;
+  PLAYREC& strong = captain(4, "MARY JONES", "MAY");
+  strong.PROTECT = 0;
+  strong.WEAPONTYPE = 7;
+  strong.CRUISERS = 100000;
+  strong.EXPERIENCE = 255;
+  PLAYREC& defender = captain(5, "BOB BROWN", "BOB");
+  defender.CRUISERS = 10;
+  defender.SHIELDS = 1000;
+  defender.FREIGHTERS = 50;
+  defender.COMMODITIES[3] = 500;
+  save();
+  const std::string options = "ZED ATTACK OPTIONS:";
+  const std::string won = "THEIR COMMAND SHIP JUST BLEW UP, WE'VE WON!";
+  auto first = door(dropfile("1", "JOHN", "SMITH"), " A5\rY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(first->wait_for(options)) << first->out();
+  ASSERT_EQ(first->out().find(won), std::string::npos) << first->out();
+  auto second = door(dropfile("2", "MARY", "JONES"), " A5\rY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(second->wait_for(won)) << second->out();
+  second->send("Q");
+  EXPECT_EQ(second->wait(), 0) << second->out();
+  ASSERT_TRUE(players()[5].DEAD);
+  const PLAYREC before = players()[3];
+
+  // The first fights on: his opponent is gone.
+  const size_t round_two = first->out().size();
+  first->send("C\r");
+  ASSERT_TRUE(first->wait_for(kPrompt.substr(0, 5), 10000)) << first->out();
+  first->send("Q");
+  EXPECT_EQ(first->wait(), 0) << first->out();
+  const std::string after = first->out().substr(round_two);
+  EXPECT_NE(after.find("TAC Officer to Captain, their COMMAND SHIP has already been destroyed by another fleet!"),
+            std::string::npos)
+      << after;
+  EXPECT_EQ(after.find(won), std::string::npos) << after;
+  EXPECT_EQ(after.find("shot goes wide"), std::string::npos) << after;
+  const auto all = players();
+  EXPECT_EQ(all[3].FREIGHTERS, before.FREIGHTERS);
+  EXPECT_EQ(all[3].COMMODITIES[3], 0);
+  EXPECT_EQ(all[3].EXPERIENCE, before.EXPERIENCE);
+  EXPECT_EQ(all[3].SHIELDS, before.SHIELDS);
+  EXPECT_GT(all[4].FREIGHTERS, 1);
+  EXPECT_EQ(times_in(dir.read("FS_SYSOP.ASC"), "-->BLOWS OPPONENT TO SMITHEREENS!!"), 1u);
+}
+
 }  // namespace
