@@ -79,6 +79,8 @@ void SHOWHAPPENS(globals::Context& ctx, int n) {
   comkit::consume_front(name, shown);
 }
 
+void clear_events(int n) { comkit::delete_file(event_file(n)); }
+
 void OPENSYSOP(globals::Context& ctx) {
   make_sysop_log(ctx);
   ctx.SYSOPFILE = comkit::TextFile::open_append(kSysopFile);

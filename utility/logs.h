@@ -21,6 +21,9 @@ void LOGIT(globals::Context& ctx, std::string_view text);
 void HAPPANED(globals::Context& ctx, int n, std::string_view text);
 // Shows and deletes captain n's event file.
 void SHOWHAPPENS(globals::Context& ctx, int n);
+// Deletes captain n's event file unseen: what is in it was meant for the
+// captain who held record n before.
+void clear_events(int n);
 // Opens the sysop log for the call and writes its entry lines.
 void OPENSYSOP(globals::Context& ctx);
 // Mode 0: an indented line; any other mode: the text without line end.

@@ -68,5 +68,10 @@ void GETNEWPLAYER(DoorContext& ctx);
 bool SETNEW(DoorContext& ctx);
 void INITNEWPLYR(DoorContext& ctx);
 bool CHECKNAME(DoorContext& ctx, const std::string& alias);
+// Captain n died and his record goes to a new captain before the night has
+// freed it: his planets become lost colonies, his team loses him (its other
+// member promoted or told, as the night does) and his lottery tickets are
+// voided, so the newcomer inherits none of them.
+void free_dead_captain(DoorContext& ctx, int n, const globals::PLAYREC& dead);
 
 }  // namespace door::call

@@ -73,6 +73,7 @@ enum class Commit { Written, AliasTaken };
 Commit commit_new_captain(DoorContext& ctx, const std::string& alias) {
   bool elsewhere = false, taken = false;
   int chosen = -1;
+  globals::PLAYREC previous;  // the record's captain before this one
   {
     globals::GameSection roster(ctx, globals::NodeLocks::kRoster, "the captain roster");
     const std::vector<globals::PLAYREC> now = ctx.PLAYERS.read_all(globals::MAXPLYRS + 1);
@@ -98,6 +99,7 @@ Commit commit_new_captain(DoorContext& ctx, const std::string& alias) {
       for (int i = kFirstCallerRecord; chosen < 0 && i <= kLastNewRecord; ++i)
         if (usable(i)) chosen = i;
       if (chosen >= 0) {
+        previous = now[static_cast<size_t>(chosen)];
         ctx.CURRENTPLYR.NAME = ctx.USERNAME;
         ctx.CURRENTPLYR.ALIAS = alias;
         auto held = ctx.PLAYERS.lock(static_cast<size_t>(chosen));
@@ -114,6 +116,11 @@ Commit commit_new_captain(DoorContext& ctx, const std::string& alias) {
   ctx.PLAYERNUM = static_cast<int16_t>(chosen);
   ctx.PLAYERDATA[static_cast<size_t>(chosen)] = globals::summary_of(ctx.CURRENTPLYR);
   globals::play_captain(ctx, chosen);
+  // What is left of the record's former captain is not the newcomer's: the
+  // notices meant for him, and, when he died today and the night has not
+  // freed his record yet, his planets, team place and tickets.
+  utility::clear_events(chosen);
+  if (previous.DEAD) free_dead_captain(ctx, chosen, previous);
   return Commit::Written;
 }
 

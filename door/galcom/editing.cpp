@@ -8,6 +8,7 @@
 #include "door/galcom/galcom.h"
 #include "door/galcom/rules.h"
 #include "door/galcom/screen.h"
+#include "globals/nodes.h"
 #include "utility/logs.h"
 #include "utility/prompts.h"
 
@@ -302,6 +303,7 @@ void USEREDIT(DoorContext& ctx) {
 void EDITPLAYER(DoorContext& ctx, int n) {
   globals::FPLAYER2(ctx, static_cast<uint8_t>(n));
   globals::PLAYREC& p = ctx.PLAYER2;
+  const globals::PLAYREC loaded = p;
   MenuLocations MENULOC{};
   EDITSTATS(ctx, p, MENULOC);
   const std::string_view keys = "ABCDEFGHILMNOPRSTUVY1234567890*KQXZ";
@@ -340,11 +342,17 @@ void EDITPLAYER(DoorContext& ctx, int n) {
       }
       UPDATESTATS(ctx, p, MENULOC, 0);
     } else if (key == 'Q') {
-      // The edited record is written whole. The caller's own record becomes
-      // the one the call goes on with; anyone else is told.
-      globals::UPDATEPLAYER(ctx, p, n);
+      // What the sysop changed is written, and only that: what the captain
+      // did meanwhile on another node (a purchase, a move, goods ported to
+      // him) stays, merged as a captain's own writes are. The caller's own
+      // record becomes the one the call goes on with; anyone else is told.
+      globals::PLAYREC saved;
+      globals::modify_player(ctx, n, saved, [&](globals::PLAYREC& now) {
+        now = globals::merge_captain(loaded, p, now);
+        return true;
+      });
       if (n == ctx.PLAYERNUM)
-        ctx.CURRENTPLYR = p;
+        ctx.CURRENTPLYR = saved;
       else
         utility::HAPPANED(ctx, n, "####### YOU'VE BEEN EDITED BY THE GREAT SYSOP!!");
       return;

@@ -7,6 +7,7 @@
 #include "door/galcom/galcom.h"
 #include "door/galcom/rules.h"
 #include "door/galcom/screen.h"
+#include "globals/nodes.h"
 #include "utility/files.h"
 #include "utility/logs.h"
 #include "utility/prompts.h"
@@ -70,6 +71,9 @@ void TEAM_MENU(DoorContext& ctx) {
 }
 
 void FORMTEAM(DoorContext& ctx) {
+  // Another node may have disbanded the captain's team, or renumbered it,
+  // since his record was last read.
+  globals::refresh_own_captain(ctx);
   if (ctx.CURRENTPLYR.TEAM > 0) {
     already_member(ctx);
     return;
@@ -113,6 +117,7 @@ void FORMTEAM(DoorContext& ctx) {
 }
 
 void JOINTEAM(DoorContext& ctx) {
+  globals::refresh_own_captain(ctx);
   if (ctx.CURRENTPLYR.TEAM > 0) {
     already_member(ctx);
     return;
@@ -169,21 +174,29 @@ void JOINTEAM(DoorContext& ctx) {
 }
 
 void QUIT_TEAM(DoorContext& ctx) {
+  globals::refresh_own_captain(ctx);
   if (ctx.CURRENTPLYR.TEAM <= 0) {
     warn(ctx, "Hey, IDIOT, How can you QUIT a Team, when you haven't JOINED ONE?");
     return;
   }
   const int me = ctx.PLAYERNUM;
-  const bool leader = ctx.CURRENTPLYR.TEAMLEADER == me;
   comkit::DISPLAY(ctx, 0, kLightRed, 0, "WARNING: YOU HAVE SELECTED TO 'QUIT' YOUR TEAM");
-  if (leader) comkit::DISPLAY(ctx, 0, kLightRed, 0, "SINCE YOU ARE IT'S LEADER, THIS WILL DISBAND THIS TEAM!!");
+  if (ctx.CURRENTPLYR.TEAMLEADER == me)
+    comkit::DISPLAY(ctx, 0, kLightRed, 0, "SINCE YOU ARE IT'S LEADER, THIS WILL DISBAND THIS TEAM!!");
   say_part(ctx, "Are You SURE this is what you want to do? [y/N] ");
   if (utility::YES_NO(ctx) != "Y") return;
 
-  const int16_t old_team = ctx.CURRENTPLYR.TEAM;
+  int16_t old_team = 0;
   Leaving leaving;
-  int member_team = old_team;  // the member's TEAM once the write has closed up the table
+  int member_team = 0;  // the member's TEAM once the write has closed up the table
   utility::modify_teams(ctx, [&](globals::Context& c) {
+    // The own record as it is now, under the team file's lock, names the
+    // team: other nodes may have renumbered the teams while the captain
+    // answered.
+    globals::refresh_own_captain(c);
+    old_team = c.CURRENTPLYR.TEAM;
+    member_team = old_team;
+    const bool leader = c.CURRENTPLYR.TEAMLEADER == me;
     if (globals::TREC* team = team_of(c.TEAMDATA, c.TEAMCNT, old_team)) leaving = leave_team(*team, me, leader);
     for (int t = 1; t < old_team && t <= c.TEAMCNT; ++t)
       if (!c.TEAMDATA[static_cast<size_t>(t)].ACTIVE) --member_team;

@@ -82,6 +82,16 @@ std::string between(const std::string& s, const std::string& from, const std::st
   return s.substr(a, b - a);
 }
 
+// An active team led by its founder.
+globals::TREC team(const std::string& name, int founder, int member) {
+  globals::TREC t;
+  t.NAME = name;
+  t.PLYRS = {static_cast<uint8_t>(founder), static_cast<uint8_t>(member)};
+  t.LEADER = static_cast<uint8_t>(founder);
+  t.ACTIVE = true;
+  return t;
+}
+
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -191,6 +201,104 @@ TEST_F(DoorTest, DeadCaptainsRecordGoesToTheNextNewCaller) {
   EXPECT_FALSE(p[60].DEAD);
   EXPECT_EQ(p[60].LASTPLAY.str(), "12/31/99");
   EXPECT_EQ(p[3].NAME.str(), "john smith");
+}
+
+// The record of a captain who died today goes to a new caller before the
+// night has freed it: the newcomer gets the record, not what the dead captain
+// left in it (his planets, his team, his tickets, his notices).
+TEST_F(DoorTest, NewCaptainInADeadCaptainsRecordInheritsNothingOfHis) {
+  for (int n = 3; n <= 99; ++n) u.players[static_cast<size_t>(n)].NAME = "OTHER " + std::to_string(n);
+  PLAYREC& ghost = u.players[60];
+  ghost.NAME = "GHOST OWNER";
+  ghost.ALIAS = "GHOST";
+  ghost.DEAD = true;
+  ghost.TEAM = 2;
+  ghost.TEAMLEADER = 60;
+  u.players[61].ALIAS = "MATE";
+  u.players[61].TEAM = 2;
+  u.players[61].TEAMLEADER = 60;
+  u.planets[200].CONTROL = 60;
+  u.planets[201].CONTROL = 60;
+  u.planets[202].CONTROL = 61;
+  save();
+  dir.write("TEAM.DAT", encode_all(std::vector<globals::TREC>{team("OTHERS", 5, 0), team("GHOSTS", 60, 61)}));
+  globals::LOTOREC mine, theirs;
+  mine.OWNER = 60;
+  mine.NUMBERS[1] = mine.NUMBERS[2] = mine.NUMBERS[3] = true;
+  mine.ACTIVE = true;
+  theirs = mine;
+  theirs.OWNER = 5;
+  dir.write("LOTTERY.DAT", encode_all(std::vector<globals::LOTOREC>{mine, theirs, mine}));
+  dir.write("PLAYERS.60", "YOU were Unjustifiably ATTACKED by SAM\r\n");
+
+  RunResult r = run("zed\r Q");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("The Following has happaned since you last Played:"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Unjustifiably"), std::string::npos);
+  EXPECT_FALSE(dir.exists("PLAYERS.60"));
+
+  auto p = players();
+  EXPECT_EQ(p[60].ALIAS.str(), "ZED");
+  EXPECT_EQ(p[60].TEAM, 0);
+  EXPECT_EQ(p[61].TEAMLEADER, 61);
+  EXPECT_EQ(p[61].TEAM, 2);
+  EXPECT_EQ(dir.read("PLAYERS.61"), "Due to the untimely death of your team leader, you have been Promoted!\r\n");
+
+  auto planets = decode_all<globals::PLANETREC>(dir.read("PLANET.DAT"));
+  EXPECT_EQ(planets[200].CONTROL, 255);
+  EXPECT_EQ(planets[201].CONTROL, 255);
+  EXPECT_EQ(planets[202].CONTROL, 61);
+
+  auto teams = decode_all<globals::TREC>(dir.read("TEAM.DAT"));
+  ASSERT_EQ(teams.size(), 2u);
+  EXPECT_EQ(teams[0].NAME.str(), "OTHERS");
+  EXPECT_EQ(teams[1].PLYRS[0], 61);
+  EXPECT_EQ(teams[1].PLYRS[1], 0);
+  EXPECT_EQ(teams[1].LEADER, 61);
+
+  auto tickets = decode_all<globals::LOTOREC>(dir.read("LOTTERY.DAT"));
+  ASSERT_EQ(tickets.size(), 3u);
+  EXPECT_FALSE(tickets[0].ACTIVE);
+  EXPECT_TRUE(tickets[1].ACTIVE);
+  EXPECT_FALSE(tickets[2].ACTIVE);
+}
+
+// A record the night freed keeps its former captain's event file; the new
+// captain given the record is not shown it.
+TEST_F(DoorTest, NewCaptainIsNotShownTheFormerCaptainsNotices) {
+  dir.write("PLAYERS.3", "EFFECTIVE IMMEDIATELY:\r\n   BOB JOINED TEAM REDS\r\n");
+  RunResult r = run("zed\r Q");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(players()[3].ALIAS.str(), "ZED");
+  EXPECT_EQ(r.out.find("JOINED TEAM"), std::string::npos) << r.out;
+  EXPECT_FALSE(dir.exists("PLAYERS.3"));
+}
+
+// A dead captain alone in his team leaves no team behind; a dead member
+// leaves his leader a notice and an open slot.
+TEST_F(DoorTest, DeadCaptainsTeamIsSettledWhenHisRecordIsTaken) {
+  for (int n = 3; n <= 99; ++n) u.players[static_cast<size_t>(n)].NAME = "OTHER " + std::to_string(n);
+  u.players[60].DEAD = true;
+  u.players[60].TEAM = 1;
+  save();
+  dir.write("TEAM.DAT", encode_all(std::vector<globals::TREC>{team("ALONE", 60, 0)}));
+  ASSERT_EQ(run("zed\r Q").exit_code, 0);
+  EXPECT_FALSE(dir.exists("TEAM.DAT"));
+
+  u.players = players();
+  u.players[70].DEAD = true;
+  u.players[70].TEAM = 1;
+  u.players[60].NAME = "OTHER 60";
+  u.players[60].ALIAS = "OTHER 60";
+  save();
+  dir.write("TEAM.DAT", encode_all(std::vector<globals::TREC>{team("PAIR", 8, 70)}));
+  ASSERT_EQ(run("zed\r Q").exit_code, 0);
+  EXPECT_EQ(players()[70].ALIAS.str(), "ZED");
+  auto teams = decode_all<globals::TREC>(dir.read("TEAM.DAT"));
+  ASSERT_EQ(teams.size(), 1u);
+  EXPECT_EQ(teams[0].PLYRS[0], 8);
+  EXPECT_EQ(teams[0].PLYRS[1], 0);
+  EXPECT_EQ(dir.read("PLAYERS.8"), "One of the members of your Team was Eliminated!\r\n");
 }
 
 TEST_F(DoorTest, CallerNamedLikeTheEmpireGetsACaptainOfHisOwn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <functional>
 
 #include "door/galcom/galcom.h"
@@ -150,6 +151,35 @@ TEST_F(EditorTest, EditingOneselfChangesTheCallersRecord) {
   EXPECT_EQ(d.player(5).MONEY, 777);
   EXPECT_EQ(d.ctx().CURRENTPLYR.MONEY, 777);
   EXPECT_FALSE(d.dir().exists("PLAYERS.5"));  // no notice to oneself
+}
+
+// While the sysop edits Ann, she plays on another node: she lands (a turn)
+// and buys 100 units (money and cargo). Saving the edit writes the shields
+// the sysop set and keeps what she did.
+TEST_F(EditorTest, WhatTheCaptainDidMeanwhileIsKeptWhenTheEditIsSaved) {
+  u.players[6].MONEY = 50000;
+  DoorHarness d(u);
+  d.play_as(5);
+  d.keys("s2000\r");
+  d.line().on_wait = [&](int) {
+    d.line().on_wait = nullptr;
+    PLAYREC ann = d.player(6);
+    --ann.TURNS;
+    ann.MONEY -= 17900;
+    ann.COMMODITIES[3] += 100;
+    std::fstream f(d.dir().file("PLAYERS.DAT"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(6 * static_cast<std::streamoff>(PLAYREC::kSize));
+    const auto bytes = globals::encode_record(ann);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    d.keys("q");
+  };
+  EXPECT_EQ(d.run([](door::DoorContext& c) { door::galcom::EDITPLAYER(c, 6); }), -1);
+  const PLAYREC ann = d.player(6);
+  EXPECT_EQ(ann.SHIELDS, 2000);
+  EXPECT_EQ(ann.TURNS, 29);
+  EXPECT_EQ(ann.MONEY, 32100);
+  EXPECT_EQ(ann.COMMODITIES[3], 100);
 }
 
 TEST_F(EditorTest, CaptainHundredCanBeEdited) {

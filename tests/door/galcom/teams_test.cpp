@@ -2,7 +2,10 @@
 // byte and the captains' records afterwards.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "door/galcom/galcom.h"
+#include "globals/nodes.h"
 #include "tests/support/door_harness.h"
 
 namespace {
@@ -295,6 +298,64 @@ TEST_F(RenumberingTest, TheLeaderDisbandingAfterADroppedTeamClearsHisMember) {
   EXPECT_EQ(h.player(5).TEAM, 1);
   ASSERT_EQ(teams(h).size(), 1u);
   EXPECT_EQ(h.dir().read("PLAYERS.8"), "    ***WARNING****  ***WARNING****\r\nCY DISBANDED YOUR TEAM!!\r\n");
+}
+
+// Captain n's record as another node leaves it: written straight into the
+// file, behind the back of the call playing him.
+void written_elsewhere(const DoorHarness& h, int n, const PLAYREC& rec) {
+  std::fstream f(h.dir().file("PLAYERS.DAT"), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(n) * static_cast<std::streamoff>(PLAYREC::kSize));
+  const auto bytes = globals::encode_record(rec);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// While the leader of team 2 plays, another node disbands team 1: the teams
+// close up, his team is team 1 now and his record on file says so. His
+// disbanding still ends his own team, and his member is told.
+TEST_F(TeamsTest, TheLeaderDisbandsHisTeamAfterAnotherNodeRenumberedIt) {
+  member_of(5, 2, "REDS", 5);
+  member_of(6, 2, "REDS", 5);
+  member_of(7, 1, "STARS", 7);
+  DoorHarness h(u, {.ansi = 0});
+  h.dir().write("TEAM.DAT", encode_all(std::vector<TREC>{team("STARS", 7, 0), team("REDS", 5, 6)}));
+  h.play_as(5);
+  globals::play_captain(h.ctx(), 5);
+  // The other node: STARS disbanded, REDS closed up to team 1.
+  h.dir().write("TEAM.DAT", encode_all(std::vector<TREC>{team("REDS", 5, 6)}));
+  for (int n : {5, 6}) {
+    PLAYREC p = h.player(n);
+    p.TEAM = 1;
+    written_elsewhere(h, n, p);
+  }
+  h.keys("qye");
+  EXPECT_EQ(h.run(door::galcom::TEAM_MENU), -1);
+  EXPECT_FALSE(h.dir().exists("TEAM.DAT"));
+  EXPECT_EQ(h.player(5).TEAM, -1);
+  EXPECT_EQ(h.player(6).TEAM, -1);
+  EXPECT_EQ(h.player(6).TEAMLEADER, -1);
+  EXPECT_EQ(h.dir().read("PLAYERS.6"), "    ***WARNING****  ***WARNING****\r\nBOB DISBANDED YOUR TEAM!!\r\n");
+}
+
+// A member whose leader disbanded the team on another node may form a team
+// of his own at once.
+TEST_F(TeamsTest, AMemberWhoseTeamWasDisbandedElsewhereMayFormOne) {
+  member_of(6, 1, "REDS", 5);
+  DoorHarness h(u, {.ansi = 0});
+  h.dir().write("TEAM.DAT", encode_all(std::vector<TREC>{team("REDS", 5, 6)}));
+  h.play_as(6);
+  globals::play_captain(h.ctx(), 6);
+  h.dir().write("TEAM.DAT", "");
+  PLAYREC p = h.player(6);
+  p.TEAM = -1;
+  p.TEAMLEADER = -1;
+  p.TEAMNAME = std::string(30, ' ');
+  written_elsewhere(h, 6, p);
+  h.keys("fyBLUES\re");
+  EXPECT_EQ(h.run(door::galcom::TEAM_MENU), -1);
+  EXPECT_EQ(h.take().find("Sorry, you are already a member of "), std::string::npos);
+  ASSERT_EQ(teams(h).size(), 1u);
+  EXPECT_EQ(teams(h)[0].NAME.str(), "BLUES");
+  EXPECT_EQ(h.player(6).TEAM, 1);
 }
 
 TEST_F(TeamsTest, QuittingWithoutATeam) {
