@@ -435,6 +435,40 @@ TEST_F(Planets, SiegeReReadsThePlanetEachRound) {
             std::string::npos);
 }
 
+// Another captain's siege took the planet while the attacker chose: the
+// planet falls to the attacker from him, and he is the one told.
+TEST_F(Planets, APlanetTakenMeanwhileFallsFromItsNewOwner) {
+  me->SOLDERS = 100;
+  me->CRUISERS = 50;
+  me->SHIELDS = 100000;
+  me->WEAPONTYPE = 1;
+  testing_support::make_captain(u, 8, "RIVAL");
+  h = std::make_unique<DoorHarness>(u, DoorHarness::Options{.ansi = 0});
+  h->play_as(5);
+  h->line().on_wait = [&](int) {
+    PLANETREC taken;
+    ASSERT_TRUE(h->ctx().PLANETFILE.read(kTarget, taken));
+    taken.CONTROL = 8;
+    taken.FORTS = 0;
+    taken.CRUISERS = 0;
+    taken.TROOPS = Real6(0);
+    h->ctx().PLANETFILE.write(kTarget, taken);
+    h->line().on_wait = nullptr;
+    h->keys("C\r");
+  };
+  h->keys("y");
+  EXPECT_EQ(h->run([](door::DoorContext& ctx) {
+    ctx.PLANETNUM = kTarget;
+    door::planet::INVASION(ctx);
+  }),
+            -1);
+  EXPECT_NE(h->take().find("The Planet is successfully under our benevolent guidance!"), std::string::npos);
+  EXPECT_EQ(h->planet(kTarget).CONTROL, 5);
+  EXPECT_EQ(h->ctx().PLANETDATA[kTarget].PL_CONTROL, 5);
+  EXPECT_EQ(notices(8), "   ...Their Invasion was SUCCESSFUL! you lost control!\r\n");
+  EXPECT_EQ(notices(7), "BOB ATTEMPTED Invasion of PLANET 160\r\n");
+}
+
 TEST(SiegeRules, Strikes) {
   PLAYREC c;
   c.SOLDERS = 100;
