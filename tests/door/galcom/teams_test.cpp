@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "door/galcom/galcom.h"
 #include "globals/nodes.h"
@@ -62,6 +63,14 @@ class TeamsTest : public ::testing::Test {
     p.TEAMLEADER = static_cast<int16_t>(leader);
   }
   std::vector<TREC> teams(const DoorHarness& h) const { return decode_all<TREC>(h.dir().read("TEAM.DAT")); }
+  // Captain n playing this call, as the log-in makes him, with these teams.
+  std::unique_ptr<DoorHarness> call_of(int n, const std::vector<TREC>& in_file) const {
+    auto h = std::make_unique<DoorHarness>(u, DoorHarness::Options{.ansi = 0});
+    h->dir().write("TEAM.DAT", encode_all(in_file));
+    h->play_as(n);
+    globals::play_captain(h->ctx(), n);
+    return h;
+  }
 
   testing_support::MiniUniverse u;
 };
@@ -376,10 +385,8 @@ TEST_F(TeamsTest, JoiningATeamWhileAnotherNodeDisbandsOne) {
     SCOPED_TRACE(c.what);
     member_of(5, 1, "RAIDERS", 5);
     member_of(7, 2, "TRADERS", 7);
-    DoorHarness h(u, {.ansi = 0});
-    h.dir().write("TEAM.DAT", encode_all(std::vector<TREC>{team("RAIDERS", 5, 0), team("TRADERS", 7, 0)}));
-    h.play_as(8);
-    globals::play_captain(h.ctx(), 8);
+    auto call = call_of(8, {team("RAIDERS", 5, 0), team("TRADERS", 7, 0)});
+    DoorHarness& h = *call;
     h.line().on_wait = [&](int) {
       h.dir().write("TEAM.DAT", encode_all(c.meanwhile));
       h.keys(c.typed + "\re");
@@ -403,9 +410,8 @@ TEST_F(TeamsTest, AMemberQuittingATeamDisbandedThisMomentLeavesTheNextOneAlone) 
   member_of(5, 1, "REDS", 5);
   member_of(6, 1, "REDS", 5);
   member_of(7, 2, "BLUES", 7);
-  DoorHarness h(u, {.ansi = 0});
-  h.play_as(6);
-  globals::play_captain(h.ctx(), 6);
+  auto call = call_of(6, {team("REDS", 5, 6), team("BLUES", 7, 0)});
+  DoorHarness& h = *call;
   const std::vector<TREC> left = {team("BLUES", 7, 0)};
   h.dir().write("TEAM.DAT", encode_all(left));
   h.keys("qye");
