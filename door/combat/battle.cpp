@@ -35,23 +35,34 @@ void read_defender(DoorContext& ctx, uint8_t n) {
 }
 
 // The defender's record is changed as it stands in the file now and
-// written back whole; PLAYER2 holds it as written. The police or pirates
-// are changed as this call fights them and written whole: whatever another
-// node's encounter left in the spare record meanwhile is not theirs.
-void change_defender(DoorContext& ctx, uint8_t n, const std::function<void(PLAYREC&)>& change) {
+// written back whole; PLAYER2 holds it as written. A defender another node
+// destroyed meanwhile is not changed (false): his fleet is no longer there
+// to fight, salvage or kill again. The police or pirates are changed as
+// this call fights them and written whole: whatever another node's
+// encounter left in the spare record meanwhile is not theirs.
+bool change_defender(DoorContext& ctx, uint8_t n, const std::function<void(PLAYREC&)>& change) {
   if (PLAYREC* opponent = own_opponent(ctx, n)) {
     change(*opponent);
     ctx.PLAYER2 = *opponent;
     globals::UPDATEPLAYER(ctx, ctx.PLAYER2, n);
-    return;
+    return true;
   }
-  globals::modify_player(ctx, n, ctx.PLAYER2, [&](PLAYREC& r) {
+  const bool dead_here = ctx.PLAYER2.DEAD;  // destroyed in this battle
+  const bool changed = globals::modify_player(ctx, n, ctx.PLAYER2, [&](PLAYREC& r) {
+    if (r.DEAD && !dead_here) return false;
     change(r);
     return true;
   });
   // Writing the empire's record refreshes its place in the captain table:
   // it stays off the map for the rest of the call.
   if (n == 2) door::call::PATCH(ctx);
+  return changed;
+}
+
+// The battle ends: another node destroyed the defender first.
+void destroyed_elsewhere(DoorContext& ctx) {
+  say(ctx, "TAC Officer to Captain, their COMMAND SHIP has already been destroyed by another fleet!");
+  CRLF(ctx);
 }
 
 void write_attacker(DoorContext& ctx) { globals::UPDATEPLAYER(ctx, ctx.CURRENTPLYR, ctx.PLAYERNUM); }
@@ -62,16 +73,18 @@ void show_status(DoorContext& ctx, const PLAYREC& side) {
             text(" SHIELDS  ")});
 }
 
-// The attacker's shot lands on the defender; true when it destroyed him.
-bool attacker_hits(DoorContext& ctx, uint8_t ATTACKED, int64_t damage, int32_t FACTOR1, int32_t FACTOR2) {
+enum class Shot { Landed, Killed, NoDefender };
+
+// The attacker's shot lands on the defender.
+Shot attacker_hits(DoorContext& ctx, uint8_t ATTACKED, int64_t damage, int32_t FACTOR1, int32_t FACTOR2) {
   if (damage == 0) {
-    change_defender(ctx, ATTACKED, [](PLAYREC&) {});
+    if (!change_defender(ctx, ATTACKED, [](PLAYREC&) {})) return Shot::NoDefender;
     say(ctx, {value(ctx.CURRENTPLYR.ALIAS.str()), text(" shot goes wide, NO DAMAGE!")});
     CRLF(ctx);
-    return false;
+    return Shot::Landed;
   }
   Absorbed hit;
-  change_defender(ctx, ATTACKED, [&](PLAYREC& r) { hit = absorb_hit(r, damage); });
+  if (!change_defender(ctx, ATTACKED, [&](PLAYREC& r) { hit = absorb_hit(r, damage); })) return Shot::NoDefender;
   say(ctx, "TAC OFFICER Reports the Following Results:");
   if (hit.D1 > 0) say(ctx, {text("   We have hit and destroyed "), value(std::to_string(hit.D1)), text(" of their Cruisers")});
   if (hit.D2 > 0) say(ctx, "   Their shields show definite signs of damage!");
@@ -84,7 +97,7 @@ bool attacker_hits(DoorContext& ctx, uint8_t ATTACKED, int64_t damage, int32_t F
     utility::LOGIT(ctx, "");
   }
   CRLF(ctx);
-  return hit.killed;
+  return hit.killed ? Shot::Killed : Shot::Landed;
 }
 
 // The defender's shot lands on the attacker; his death ends the call.
@@ -158,6 +171,8 @@ void BATTLE(DoorContext& ctx, uint8_t ATTACKED, bool CONTINOUS) {
   PLAYREC& me = ctx.CURRENTPLYR;
   read_defender(ctx, ATTACKED);
   CRLF(ctx);
+  // Destroyed on another node since this call last looked.
+  if (ctx.PLAYER2.DEAD) return destroyed_elsewhere(ctx);
   say(ctx, "                          WEAPONS coming ON-LINE!");
   say(ctx, "                ****SHIELDS Powered UP, ATTACK COMMENCING!!*4***");
   CRLF(ctx);
@@ -180,15 +195,16 @@ void BATTLE(DoorContext& ctx, uint8_t ATTACKED, bool CONTINOUS) {
     CRLF(ctx);
     say(ctx, "You see a Brilliant ball of flame as your opponents");
     say(ctx, "poorly maintained Weapons Explode while coming on-Line!!");
-    change_defender(ctx, ATTACKED, lose_weapons);
+    const bool there = change_defender(ctx, ATTACKED, lose_weapons);
     utility::WAIT(ctx);
+    if (!there) return destroyed_elsewhere(ctx);
   }
   const int32_t FACTOR2 = battle_factor(ctx.PLAYER2, kDefenceBase);
   utility::WRITESYSOP(
       ctx, "ATTACK Factor: " + std::to_string(FACTOR1) + "           DEFENSE Factor: " + std::to_string(FACTOR2), 0);
   wear_attacker(me);
   write_attacker(ctx);
-  change_defender(ctx, ATTACKED, wear_defender);
+  if (!change_defender(ctx, ATTACKED, wear_defender)) return destroyed_elsewhere(ctx);
 
   uint8_t ROUNDS = 0;
   int EXP1 = 0;
@@ -203,7 +219,9 @@ void BATTLE(DoorContext& ctx, uint8_t ATTACKED, bool CONTINOUS) {
     ++ROUNDS;
     ctx.rng.randomize(ctx.clock);
     const Exchange fire = exchange_fire(ctx.rng, me, ctx.PLAYER2, FACTOR1, FACTOR2);
-    if (attacker_hits(ctx, ATTACKED, fire.DAMAGE2, FACTOR1, FACTOR2)) EXP1 = 1;
+    const Shot shot = attacker_hits(ctx, ATTACKED, fire.DAMAGE2, FACTOR1, FACTOR2);
+    if (shot == Shot::NoDefender) return destroyed_elsewhere(ctx);
+    if (shot == Shot::Killed) EXP1 = 1;
     // Both shots were fired together: a beaten defender's shot still lands.
     defender_hits(ctx, ATTACKED, fire.DAMAGE1);
     if (ctx.PLAYER2.DEAD) break;

@@ -138,11 +138,18 @@ void JOINTEAM(DoorContext& ctx) {
   int leader = 0;
   if (refusal == JoinRefusal::None) {
     // The team is taken as it is in the file now: it may have filled up
-    // while the captain chose.
+    // while the captain chose, or moved to another number when a team
+    // listed before it was disbanded; one disbanded itself is no more.
+    const globals::TREC chosen = ctx.TEAMDATA[static_cast<size_t>(choice)];
     utility::modify_teams(ctx, [&](globals::Context& c) {
-      refusal = join_refusal(c.TEAMDATA, c.TEAMCNT, choice);
+      int at = 0;
+      for (int t = 1; t <= c.TEAMCNT && at == 0; ++t) {
+        const globals::TREC& team = c.TEAMDATA[static_cast<size_t>(t)];
+        if (team.NAME == chosen.NAME && team.PLYRS[0] == chosen.PLYRS[0]) at = t;
+      }
+      refusal = at == 0 ? JoinRefusal::NoSuchTeam : join_refusal(c.TEAMDATA, c.TEAMCNT, at);
       if (refusal != JoinRefusal::None) return false;
-      globals::TREC& team = c.TEAMDATA[static_cast<size_t>(choice)];
+      globals::TREC& team = c.TEAMDATA[static_cast<size_t>(at)];
       team.PLYRS[1] = static_cast<uint8_t>(joiner);
       name = team.NAME.str();
       leader = team.LEADER;
@@ -197,7 +204,10 @@ void QUIT_TEAM(DoorContext& ctx) {
     old_team = c.CURRENTPLYR.TEAM;
     member_team = old_team;
     const bool leader = c.CURRENTPLYR.TEAMLEADER == me;
-    if (globals::TREC* team = team_of(c.TEAMDATA, c.TEAMCNT, old_team)) leaving = leave_team(*team, me, leader);
+    // Only a team that still holds him: one his leader has just disbanded
+    // may have left its number to another team.
+    globals::TREC* team = team_of(c.TEAMDATA, c.TEAMCNT, old_team);
+    if (team != nullptr && (team->PLYRS[0] == me || team->PLYRS[1] == me)) leaving = leave_team(*team, me, leader);
     for (int t = 1; t < old_team && t <= c.TEAMCNT; ++t)
       if (!c.TEAMDATA[static_cast<size_t>(t)].ACTIVE) --member_team;
     return true;

@@ -58,26 +58,34 @@ void abort_colony(DoorContext& ctx) {
   say(ctx, "all colonists debarking from landing ships and returning to quarters");
 }
 
-// The siege won.
-void planet_falls(DoorContext& ctx, int16_t P, uint8_t owner) {
+// The siege won: the planet is taken as it stands in the file now, still
+// without defences (false, nothing taken, when its owner raised new ones
+// meanwhile), from whoever holds it then (another besieger may have taken
+// it a moment before), and he is told.
+bool planet_falls(DoorContext& ctx, int16_t P) {
   const PLAYREC& me = ctx.CURRENTPLYR;
+  ctx.rng.randomize(ctx.clock);
+  int32_t casualties = 0;
+  uint8_t owner = 0;
+  const bool fell = globals::modify_planet(ctx, P, ctx.PLANETINFO, [&](PLANETREC& p) {
+    if (planet_force(p) > 0) return false;
+    owner = p.CONTROL;
+    casualties = take_planet(ctx.rng, p, me, ctx.PLAYERNUM);
+    return true;
+  });
+  if (!fell) return false;
   say(ctx, "Tatical here captain, All remaining planetary defenses have been destroyed!");
   say(ctx, "The Planet is successfully under our benevolent guidance!");
   utility::LOGIT(ctx, "After a fierce and prolonged siege, the planetary defenses were overcome!");
   utility::LOGIT(ctx, me.ALIAS.str() + " has gained control of yet one more planet!");
   notify(ctx, owner, "   ...Their Invasion was SUCCESSFUL! you lost control!");
   CRLF(ctx);
-  ctx.rng.randomize(ctx.clock);
-  int32_t casualties = 0;
-  globals::modify_planet(ctx, P, ctx.PLANETINFO, [&](PLANETREC& p) {
-    casualties = take_planet(ctx.rng, p, me, ctx.PLAYERNUM);
-    return true;
-  });
   note_owner(ctx, P);
   say(ctx, {text("Damage to planet however results in "), value(std::to_string(casualties)),
             text(" civilian casualities, and ")});
   say(ctx, "loss of all productivity!!");
   CRLF(ctx);
+  return true;
 }
 
 }  // namespace
@@ -155,7 +163,7 @@ void INVADE_IT(DoorContext& ctx, int16_t P, bool CONTINOUS) {
     say(ctx, {value(p.NAME.str()), text(" Current Status:")});
     say(ctx, {value(utility::PIC(p.FORTS)), text(" FORT'S  "), value(utility::PIC(p.CRUISERS)), text(" CRUISERS "),
               value(utility::PIC(p.TROOPS.trunc())), text(" TROOPS ")});
-    if (planet_force(p) <= 0) return planet_falls(ctx, P, owner);
+    if (planet_force(p) <= 0 && planet_falls(ctx, P)) return;
 
     CRLF(ctx);
     std::string choice;

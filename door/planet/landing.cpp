@@ -163,7 +163,8 @@ void PLANETHELP(DoorContext& ctx) {
 void TAKEGOODS(DoorContext& ctx) {
   // The questions first, with the numbers as the planet was read; then what
   // waits there now is taken, so ships another node took meanwhile are not
-  // handed out twice.
+  // handed out twice, and nothing is taken from a planet another captain
+  // conquered meanwhile: its ships are his.
   struct Waiting {
     int32_t globals::PLANETREC::*stock;
     int32_t globals::PLAYREC::*fleet;
@@ -183,6 +184,7 @@ void TAKEGOODS(DoorContext& ctx) {
     w.take = utility::YES_NO(ctx) == "Y";
   }
   globals::modify_planet(ctx, ctx.PLANETNUM, ctx.PLANETINFO, [&](globals::PLANETREC& planet) {
+    if (planet.CONTROL != ctx.PLAYERNUM) return false;
     for (const Waiting& w : waiting) {
       if (!w.take || planet.*w.stock <= 0) continue;
       int32_t& fleet = ctx.CURRENTPLYR.*w.fleet;

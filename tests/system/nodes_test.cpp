@@ -51,6 +51,18 @@ class NodesTest : public ::testing::Test {
     return p;
   }
 
+  // A captain armed for a battle: cruisers, shields and weapon type, and
+  // free to attack and be attacked by police and pirates unless protected.
+  PLAYREC& fighter(int n, const std::string& name, const std::string& alias, int32_t cruisers, int32_t shields,
+                   uint8_t weapon, uint8_t protect = 0) {
+    PLAYREC& p = captain(n, name, alias);
+    p.CRUISERS = cruisers;
+    p.SHIELDS = shields;
+    p.WEAPONTYPE = weapon;
+    p.PROTECT = protect;
+    return p;
+  }
+
   // Each node's drop file in a directory of its own, named with -D.
   std::string dropfile(const std::string& node, const std::string& first, const std::string& last) {
     const std::string sub = "node-" + node;
@@ -457,14 +469,8 @@ TEST_F(NodesTest, TwoPoliceBattlesAtOnceEachFightTheirOwnPolice) {
   // police the size his bounty makes: 500,000 shields for the first,
   // 6,300,000 for the second. Neither side can break the other's shields in
   // twenty rounds.
-  for (int n : {3, 4}) {
-    PLAYREC& p = captain(n, n == 3 ? "JOHN SMITH" : "MARY JONES", n == 3 ? "ZED" : "MAY");
-    p.PROTECT = 0;
-    p.CRUISERS = 10;
-    p.WEAPONTYPE = 1;
-    p.SHIELDS = n == 3 ? 1000000 : 7000000;
-    p.BOUNTY = n == 3 ? 500 : 900;
-  }
+  fighter(3, "JOHN SMITH", "ZED", 10, 1000000, 1).BOUNTY = 500;
+  fighter(4, "MARY JONES", "MAY", 10, 7000000, 1).BOUNTY = 900;
   save();
   const std::string police = "FEDERAL SPACE POLICE";
   const std::string kamikaze = "Kamikaze attack in progress";
@@ -542,13 +548,8 @@ TEST_F(NodesTest, AMineIsHitByTheFirstFleetOnlyWhileOtherNodesKnewItArmed) {
 TEST_F(NodesTest, ACaptainDestroyedByAnotherNodeWhilePlayingEndsHisCallAtHisNextWrite) {
   // The first plays a fleet without cruisers, weapons or shields, which the
   // second, in the same sector, destroys in the first round.
-  PLAYREC& victim = captain(3, "JOHN SMITH", "ZED");
-  victim.CRUISERS = 0;
-  victim.WEAPONTYPE = 0;
-  victim.SHIELDS = 0;
-  PLAYREC& attacker = captain(4, "MARY JONES", "MAY");
-  attacker.PROTECT = 0;
-  attacker.WEAPONTYPE = 1;
+  fighter(3, "JOHN SMITH", "ZED", 0, 0, 0, 5);
+  fighter(4, "MARY JONES", "MAY", 100, 0, 1);
   save();
   auto playing = door(dropfile("1", "JOHN", "SMITH"), " ", {{"FARSPAN_SEED", "7"}});
   ASSERT_TRUE(playing->wait_for(kPrompt)) << playing->out();
@@ -584,6 +585,48 @@ TEST_F(NodesTest, ACaptainDestroyedByAnotherNodeWhilePlayingEndsHisCallAtHisNext
   auto again = door(dropfile("3", "JOHN", "SMITH"), " Q");
   EXPECT_EQ(again->wait(), 0);
   EXPECT_NE(again->out().find("You DIED earlier today, please come back tomorrow!"), std::string::npos) << again->out();
+}
+
+TEST_F(NodesTest, AFleetDestroyedByAnotherNodeInTheMiddleOfABattleIsNotDestroyedTwice) {
+  // The first attacker's fleet is too small to harm the defender much; the
+  // second one's destroys him in one round.
+  fighter(3, "JOHN SMITH", "ZED", 1, 1000, 1);
+  fighter(4, "MARY JONES", "MAY", 100000, 0, 7).EXPERIENCE = 255;
+  PLAYREC& defender = fighter(5, "BOB BROWN", "BOB", 10, 1000, 0, 5);
+  defender.FREIGHTERS = 50;
+  defender.COMMODITIES[3] = 500;
+  save();
+  const std::string options = "ZED ATTACK OPTIONS:";
+  const std::string won = "THEIR COMMAND SHIP JUST BLEW UP, WE'VE WON!";
+  auto first = door(dropfile("1", "JOHN", "SMITH"), " A5\rY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(first->wait_for(options)) << first->out();
+  ASSERT_EQ(first->out().find(won), std::string::npos) << first->out();
+  auto second = door(dropfile("2", "MARY", "JONES"), " A5\rY", {{"FARSPAN_SEED", "7"}});
+  ASSERT_TRUE(second->wait_for(won)) << second->out();
+  second->send("Q");
+  EXPECT_EQ(second->wait(), 0) << second->out();
+  ASSERT_TRUE(players()[5].DEAD);
+  const PLAYREC before = players()[3];
+
+  // The first fights on: his opponent is gone.
+  const size_t round_two = first->out().size();
+  first->send("C\r");
+  ASSERT_TRUE(first->wait_for(kPrompt.substr(0, 5), 10000)) << first->out();
+  first->send("Q");
+  EXPECT_EQ(first->wait(), 0) << first->out();
+  const std::string after = first->out().substr(round_two);
+  EXPECT_NE(after.find("TAC Officer to Captain, their COMMAND SHIP has already been destroyed by another fleet!"),
+            std::string::npos)
+      << after;
+  EXPECT_EQ(after.find(won), std::string::npos) << after;
+  EXPECT_EQ(after.find("shot goes wide"), std::string::npos) << after;
+  const auto all = players();
+  EXPECT_EQ(all[3].FREIGHTERS, before.FREIGHTERS);
+  EXPECT_EQ(all[3].COMMODITIES[3], 0);
+  EXPECT_EQ(all[3].EXPERIENCE, before.EXPERIENCE);
+  EXPECT_EQ(all[3].SHIELDS, before.SHIELDS);
+  EXPECT_GT(all[4].FREIGHTERS, 1);
+  EXPECT_EQ(times_in(dir.read("FS_SYSOP.ASC"), "-->BLOWS OPPONENT TO SMITHEREENS!!"), 1u);
 }
 
 }  // namespace

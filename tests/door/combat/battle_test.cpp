@@ -310,6 +310,28 @@ TEST_F(Stalemate, OptionsUntilSettled) {
   EXPECT_EQ(h->player(3).EXPERIENCE, 0);
 }
 
+TEST(Battle, ADefenderAnotherNodeDestroyedSinceTheCallLookedIsNotFought) {
+  auto u = testing_support::mini_universe();
+  captain(u, 3, "ATT", {100, 100, 3, 100, 0});
+  captain(u, 4, "DEF", {100, 100, 3, 100, 0});
+  DoorHarness h(u, DoorHarness::Options{.ansi = 0});
+  h.play_as(3);
+  globals::Context other;  // the node whose battle destroyed him
+  ASSERT_TRUE(other.PLAYERS.open(globals::kPlayersFile));
+  globals::modify_player(other, 4, other.PLAYER2, [](PLAYREC& p) {
+    p.DEAD = true;
+    p.CRUISERS = p.SHIELDS = 0;
+    return true;
+  });
+  const std::string dead_before = h.dir().read("PLAYERS.DAT");
+  ASSERT_FALSE(h.ctx().PLAYERDATA[4].PDEAD);  // as the call loaded him
+  EXPECT_EQ(h.run([](door::DoorContext& ctx) { door::combat::BATTLE(ctx, 4, false); }), -1);
+  EXPECT_EQ(h.take(), "\r\nTAC Officer to Captain, their COMMAND SHIP has already been destroyed by another fleet!\r\n\r\n");
+  EXPECT_EQ(h.dir().read("PLAYERS.DAT"), dead_before);
+  EXPECT_FALSE(h.dir().exists("FS_SYSOP.ASC"));
+  EXPECT_FALSE(h.dir().exists("FSNEWS.ASC"));
+}
+
 TEST(Battle, ScreenColours) {
   auto u = testing_support::mini_universe();
   captain(u, 3, "ATT", {20, 50, 3, 100, 0});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "door/galcom/galcom.h"
 #include "globals/nodes.h"
@@ -62,6 +63,14 @@ class TeamsTest : public ::testing::Test {
     p.TEAMLEADER = static_cast<int16_t>(leader);
   }
   std::vector<TREC> teams(const DoorHarness& h) const { return decode_all<TREC>(h.dir().read("TEAM.DAT")); }
+  // Captain n playing this call, as the log-in makes him, with these teams.
+  std::unique_ptr<DoorHarness> call_of(int n, const std::vector<TREC>& in_file) const {
+    auto h = std::make_unique<DoorHarness>(u, DoorHarness::Options{.ansi = 0});
+    h->dir().write("TEAM.DAT", encode_all(in_file));
+    h->play_as(n);
+    globals::play_captain(h->ctx(), n);
+    return h;
+  }
 
   testing_support::MiniUniverse u;
 };
@@ -356,6 +365,61 @@ TEST_F(TeamsTest, AMemberWhoseTeamWasDisbandedElsewhereMayFormOne) {
   ASSERT_EQ(teams(h).size(), 1u);
   EXPECT_EQ(teams(h)[0].NAME.str(), "BLUES");
   EXPECT_EQ(h.player(6).TEAM, 1);
+}
+
+// While a captain chooses a team by its number, another node disbands a
+// team: he joins the team he chose, wherever it moved, and none that took
+// its number.
+TEST_F(TeamsTest, JoiningATeamWhileAnotherNodeDisbandsOne) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::vector<TREC> meanwhile;
+    std::string said;
+    int16_t team;
+  } cases[] = {
+      {"the one listed before it", "2", {team("TRADERS", 7, 0)}, "You have now joined the team of TRADERS\r\n", 1},
+      {"the chosen one", "1", {team("TRADERS", 7, 0)}, " NO SUCH TEAM!\r\n", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    member_of(5, 1, "RAIDERS", 5);
+    member_of(7, 2, "TRADERS", 7);
+    auto call = call_of(8, {team("RAIDERS", 5, 0), team("TRADERS", 7, 0)});
+    DoorHarness& h = *call;
+    h.line().on_wait = [&](int) {
+      h.dir().write("TEAM.DAT", encode_all(c.meanwhile));
+      h.keys(c.typed + "\re");
+      h.line().on_wait = nullptr;
+    };
+    h.keys("j");
+    EXPECT_EQ(h.run(door::galcom::TEAM_MENU), -1);
+    const std::string screen = h.take();
+    EXPECT_NE(screen.find("JOIN WHICH TEAM By #? " + c.typed + "\r\n" + c.said), std::string::npos) << screen;
+    const std::vector<TREC> after = teams(h);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].PLYRS[1], c.team == 1 ? 8 : 0);
+    EXPECT_EQ(h.player(8).TEAM, c.team);
+  }
+}
+
+// His leader has just disbanded the team on another node and the next team
+// took its number, but has not cleared his record yet: his resignation
+// touches nobody else's team.
+TEST_F(TeamsTest, AMemberQuittingATeamDisbandedThisMomentLeavesTheNextOneAlone) {
+  member_of(5, 1, "REDS", 5);
+  member_of(6, 1, "REDS", 5);
+  member_of(7, 2, "BLUES", 7);
+  auto call = call_of(6, {team("REDS", 5, 6), team("BLUES", 7, 0)});
+  DoorHarness& h = *call;
+  const std::vector<TREC> left = {team("BLUES", 7, 0)};
+  h.dir().write("TEAM.DAT", encode_all(left));
+  h.keys("qye");
+  EXPECT_EQ(h.run(door::galcom::TEAM_MENU), -1);
+  EXPECT_EQ(h.dir().read("TEAM.DAT"), encode_all(left));
+  EXPECT_FALSE(h.dir().exists("PLAYERS.7"));
+  EXPECT_EQ(h.player(6).TEAM, -1);
+  EXPECT_EQ(h.player(7).TEAM, 2);
 }
 
 TEST_F(TeamsTest, QuittingWithoutATeam) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "door/planet/planet.h"
@@ -75,6 +76,20 @@ class Planets : public ::testing::Test {
     return all;
   }
   std::string notices(int n) const { return h->dir().read("PLAYERS." + std::to_string(n)); }
+  // A harness for the caller in which another node changes planet n at the
+  // first wait for keys, after which `keys` come.
+  void changed_meanwhile(int n, std::function<void(PLANETREC&)> change, std::string keys) {
+    h = std::make_unique<DoorHarness>(u, DoorHarness::Options{.ansi = 0});
+    h->play_as(5);
+    h->line().on_wait = [this, n, change = std::move(change), keys = std::move(keys)](int) {
+      PLANETREC other;
+      ASSERT_TRUE(h->ctx().PLANETFILE.read(static_cast<size_t>(n), other));
+      change(other);
+      h->ctx().PLANETFILE.write(static_cast<size_t>(n), other);
+      h->keys(keys);
+      h->line().on_wait = nullptr;  // last: it ends this very function object
+    };
+  }
   testing_support::MiniUniverse u;
   PLAYREC* me = nullptr;
   std::unique_ptr<DoorHarness> h;
@@ -435,6 +450,36 @@ TEST_F(Planets, SiegeReReadsThePlanetEachRound) {
             std::string::npos);
 }
 
+// Another captain's siege took the planet while the attacker chose: the
+// planet falls to the attacker from him, and he is the one told.
+TEST_F(Planets, APlanetTakenMeanwhileFallsFromItsNewOwner) {
+  me->SOLDERS = 100;
+  me->CRUISERS = 50;
+  me->SHIELDS = 100000;
+  me->WEAPONTYPE = 1;
+  testing_support::make_captain(u, 8, "RIVAL");
+  changed_meanwhile(
+      kTarget,
+      [](PLANETREC& taken) {
+        taken.CONTROL = 8;
+        taken.FORTS = 0;
+        taken.CRUISERS = 0;
+        taken.TROOPS = Real6(0);
+      },
+      "C\r");
+  h->keys("y");
+  EXPECT_EQ(h->run([](door::DoorContext& ctx) {
+    ctx.PLANETNUM = kTarget;
+    door::planet::INVASION(ctx);
+  }),
+            -1);
+  EXPECT_NE(h->take().find("The Planet is successfully under our benevolent guidance!"), std::string::npos);
+  EXPECT_EQ(h->planet(kTarget).CONTROL, 5);
+  EXPECT_EQ(h->ctx().PLANETDATA[kTarget].PL_CONTROL, 5);
+  EXPECT_EQ(notices(8), "   ...Their Invasion was SUCCESSFUL! you lost control!\r\n");
+  EXPECT_EQ(notices(7), "BOB ATTEMPTED Invasion of PLANET 160\r\n");
+}
+
 TEST(SiegeRules, Strikes) {
   PLAYREC c;
   c.SOLDERS = 100;
@@ -621,17 +666,8 @@ TEST_F(Planets, ColonisingRefused) {
 TEST_F(Planets, NoColonyOnAPlanetTakenMeanwhile) {
   me->MONEY = 100000;
   me->COLONISTS = 10;
-  h = std::make_unique<DoorHarness>(u, DoorHarness::Options{.ansi = 0});
-  h->play_as(5);
-  h->line().on_wait = [&](int) {
-    // At the production prompt, another captain's colony lands first.
-    PLANETREC other;
-    ASSERT_TRUE(h->ctx().PLANETFILE.read(kFood, other));
-    other.CONTROL = 9;
-    h->ctx().PLANETFILE.write(kFood, other);
-    h->line().on_wait = nullptr;
-    h->keys("1\r");
-  };
+  // At the production prompt, another captain's colony lands first.
+  changed_meanwhile(kFood, [](PLANETREC& other) { other.CONTROL = 9; }, "1\r");
   h->keys("y");
   EXPECT_EQ(h->run([](door::DoorContext& ctx) {
     ctx.PLANETNUM = kFood;

@@ -209,6 +209,33 @@ TEST(PlanetMenu, ShipsTakenMeanwhileAreNotHandedOutTwice) {
   EXPECT_EQ(h.planet(200).AVCRUISER, 0);
 }
 
+TEST(PlanetMenu, ShipsOfAPlanetConqueredMeanwhileAreTheConquerors) {
+  DoorHarness h(universe(200, [](MiniUniverse& u, PLAYREC&, PLANETREC& planet) {
+                  testing_support::make_captain(u, 4, "MAY");
+                  planet.CONTROL = 3;
+                  planet.AVCRUISER = 10;
+                  planet.AVFREIGHT = 2;
+                }),
+                {.ansi = 0});
+  h.play_as(3);
+  h.run(door::sector::LOOKFORPLANET);
+  h.take();
+  // Another node's siege takes the planet while the questions are asked.
+  PLANETREC now = h.planet(200);
+  now.CONTROL = 4;
+  h.ctx().PLANETFILE.write(200, now);
+  h.keys("yy");
+  h.run(door::planet::TAKEGOODS);
+  EXPECT_EQ(h.take(),
+            "\r\nCaptain, there are 10 Cruisers here for the taking!\r\nShall we take them? [y/N] Y\r\n"
+            "\r\nCaptain, there are 2 Freighters here for the taking!\r\nShall we take them? [y/N] Y\r\n");
+  EXPECT_EQ(h.player(3).CRUISERS, 100);
+  EXPECT_EQ(h.player(3).FREIGHTERS, 1);
+  EXPECT_EQ(h.planet(200).AVCRUISER, 10);
+  EXPECT_EQ(h.planet(200).AVFREIGHT, 2);
+  EXPECT_EQ(h.planet(200).CONTROL, 4);
+}
+
 TEST(PlanetMenu, HomersPlacedOnceAndNotOnTheRogue) {
   struct Case {
     int planet;
