@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -167,6 +168,17 @@ RunResult run_program(const std::string& program, const std::string& dir, const 
   ::waitpid(pid, &status, 0);
   r.exit_code = (!timed_out && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+std::string source_file(const std::string& name) {
+  FILE* f = std::fopen((std::string(FARSPAN_SOURCE_DIR) + "/" + name).c_str(), "rb");
+  std::string out;
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
 }
 
 std::string dorinfo(const std::string& first, const std::string& last, const std::string& port, int security,

@@ -77,6 +77,10 @@ RunResult run_program(const std::string& program, const std::string& dir, const 
 // build/bin/<program>; an absolute path (an installed program) as it is.
 std::string program_path(const std::string& program);
 
+// A file of the source tree (for example "data/PL_NAME.SYS"), whole; empty
+// when it cannot be read.
+std::string source_file(const std::string& name);
+
 // A drop file for a caller; port "COM0" makes a local caller.
 std::string dorinfo(const std::string& first, const std::string& last, const std::string& port = "COM0",
                     int security = 10, int minutes = 60, const std::string& graphics = "1");

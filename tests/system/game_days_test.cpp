@@ -22,21 +22,11 @@ using testing_support::TempDir;
 class GameDays : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.write("PL_NAME.SYS", slurp("data/PL_NAME.SYS"));
+    dir.write("PL_NAME.SYS", testing_support::source_file("data/PL_NAME.SYS"));
     testing_support::write_config(dir, dir.path());
     dir.write("DORINFO1.DEF", testing_support::dorinfo("JANE", "DOE", "COM0", 10, 60, "1"));
   }
 
-  static std::string slurp(const std::string& name) {
-    FILE* f = std::fopen((std::string(FARSPAN_SOURCE_DIR) + "/" + name).c_str(), "rb");
-    std::string out;
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-  }
 
   RunResult run(const std::string& program, std::vector<std::string> args = {}, const std::string& input = {},
                 const std::string& now = "2025-06-01 10:00:00") {

@@ -10,16 +10,7 @@
 
 namespace {
 
-std::string guide() {
-  FILE* f = std::fopen((std::string(FARSPAN_SOURCE_DIR) + "/data/PLAYERS.DOC").c_str(), "rb");
-  std::string out;
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
+std::string guide() { return testing_support::source_file("data/PLAYERS.DOC"); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
