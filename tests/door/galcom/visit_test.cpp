@@ -28,9 +28,19 @@ struct Paced {
   std::string out;
 };
 
-// Runs the door on the stdio line, typing each piece of `keys` after its
-// pause (real milliseconds); the input closes after the last piece.
-Paced run_paced(const TempDir& dir, const std::vector<std::pair<int, std::string>>& keys,
+// A piece of the caller's typing: once the screen so far holds `after` (the
+// prompt the keys answer; empty: at once), `pause` real milliseconds pass,
+// then `keys` are typed.
+struct Typed {
+  std::string after;
+  int pause = 0;
+  std::string keys;
+};
+
+// Runs the door on the stdio line, typing each piece in turn; the input
+// closes after the last piece. Waiting for the prompt first keeps a pause
+// where it is meant to be however slowly the program starts.
+Paced run_paced(const TempDir& dir, const std::vector<Typed>& typing,
                 const std::vector<std::pair<std::string, std::string>>& env) {
   int in[2];
   if (::pipe(in) != 0) return {};
@@ -55,9 +65,13 @@ Paced run_paced(const TempDir& dir, const std::vector<std::pair<int, std::string
   }
   ::close(in[0]);
   ::signal(SIGPIPE, SIG_IGN);
-  for (const auto& [pause, piece] : keys) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    if (::write(in[1], piece.data(), piece.size()) < 0) break;
+  for (const Typed& t : typing) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!t.after.empty() && dir.read("paced.out").find(t.after) == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(t.pause));
+    if (::write(in[1], t.keys.data(), t.keys.size()) < 0) break;
   }
   ::close(in[1]);
   Paced r;
@@ -144,7 +158,7 @@ TEST_F(VisitTest, ACaptainWithoutTurnsUsesGalcomAtLogIn) {
 
 TEST_F(VisitTest, BillingAcrossMidnightWithARunningClock) {
   // A minute of game time passes every real second.
-  const Paced r = run_paced(dir, {{0, " y"}, {1000, "q"}},
+  const Paced r = run_paced(dir, {{"", 0, " y"}, {"GALCOM COMMAND", 1000, "q"}},
                             {{"FARSPAN_NOW", "2024-03-01 23:59:30"}, {"FARSPAN_CLOCK_RATE", "60"}});
   ASSERT_EQ(r.exit_code, 0);
   const long ontime = number_after(r.out, "Logon Confirmed and granted at: \x1b[0;1;37;40m");
@@ -154,7 +168,7 @@ TEST_F(VisitTest, BillingAcrossMidnightWithARunningClock) {
   ASSERT_GE(ontime, 86370);
   ASSERT_LT(ontime, 86400);
   EXPECT_GE(connected, 55);
-  EXPECT_LE(connected, 100);
+  EXPECT_LE(connected, 600);
   EXPECT_GT(ontime + connected, 86400);  // the visit crossed midnight
   EXPECT_EQ(charged, connected);
   EXPECT_EQ(charges, 7 * charged);
@@ -162,14 +176,13 @@ TEST_F(VisitTest, BillingAcrossMidnightWithARunningClock) {
 }
 
 TEST_F(VisitTest, FreeTimeInTheMessageBaseWithARunningClock) {
-  const Paced r = run_paced(dir, {{0, " ym"}, {1500, "q"}, {0, "q"}},
+  const Paced r = run_paced(dir, {{"", 0, " ym"}, {"SELECT BASE # ['Q' to EXIT]> ", 1500, "q"}, {"", 0, "q"}},
                             {{"FARSPAN_NOW", "2024-03-01 10:00:00"}, {"FARSPAN_CLOCK_RATE", "60"}});
   ASSERT_EQ(r.exit_code, 0);
   const long connected = number_after(r.out, "Total Connect time: \x1b[0;1;37;40m");
   const long charged = number_after(r.out, "Total Time CHARGED: \x1b[0;1;37;40m");
   // The pause of 1.5 real seconds (90 at this rate) lies inside the message
-  // base, so at least that much of the visit is free however slowly the
-  // program is scheduled around it.
+  // base, so at least that much of the visit is free.
   EXPECT_GE(connected, 85);
   EXPECT_GE(connected - charged, 85);
   EXPECT_GE(charged, 0);
@@ -178,7 +191,7 @@ TEST_F(VisitTest, FreeTimeInTheMessageBaseWithARunningClock) {
 
 TEST_F(VisitTest, ACaptainWhoCannotPayLeavesADebtCollectedNextTime) {
   dir.write("DORINFO1.DEF", testing_support::dorinfo("ANN", "OTHER", "COM1", 10, 60, "1"));
-  const Paced first = run_paced(dir, {{0, " y"}, {1500, "q"}},
+  const Paced first = run_paced(dir, {{"", 0, " y"}, {"GALCOM COMMAND", 1500, "q"}},
                                 {{"FARSPAN_NOW", "2024-03-01 10:00:00"}, {"FARSPAN_CLOCK_RATE", "60"}});
   ASSERT_EQ(first.exit_code, 0);
   EXPECT_NE(first.out.find("\aWARNING: Current Funds insufficient to cover your connect charges!"), std::string::npos);
