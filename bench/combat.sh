@@ -21,6 +21,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/bench/writes.sh"
 bin=$(cd "${1:-$here/build/bin}" && pwd)
 runs=${RUNS:-21}
 battles=${BATTLES:-20}
@@ -119,8 +120,8 @@ writes() {
   cp "$records.players" PLAYERS.DAT
   [ -f "$records.planets" ] && cp "$records.planets" PLANET.DAT
   for ((k = 0; k < ${#keys}; k++)); do sleep 0.05; printf '%s' "${keys:k:1}"; done |
-    strace -f -e trace=write,writev -o trace.txt "$bin/farspan" --stdio >out.txt 2>/dev/null || true
-  grep -cE '^([0-9]+ +)?write(v)?\(1,' trace.txt || true
+    traced "$bin/farspan" --stdio >out.txt 2>/dev/null || true
+  caller_writes trace.txt "$PWD/out.txt"
 }
 peak() {
   cp "$1.players" PLAYERS.DAT

@@ -9,6 +9,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/bench/writes.sh"
 bin=$(cd "${1:-$here/build/bin}" && pwd)
 idle_seconds=${IDLE_SECONDS:-60}
 for tool in strace /usr/bin/time; do
@@ -106,8 +107,8 @@ wait "$pid" 2>/dev/null || true
 #    against one without.
 slow_keys() { for k in "$@"; do sleep 0.2; printf '%s' "$k"; done; }
 count_writes() {
-  slow_keys "$@" | strace -f -e trace=write,writev -o trace.txt "$bin/farspan" --stdio >/dev/null 2>&1 || true
-  grep -cE '^([0-9]+ +)?write(v)?\(1,' trace.txt || true
+  slow_keys "$@" | traced "$bin/farspan" --stdio >/dev/null 2>&1 || true
+  caller_writes trace.txt /dev/null
 }
 base=$(count_writes ' ' 'Q')
 with_status=$(count_writes ' ' 'I' ' ' 'Q')

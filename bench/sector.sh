@@ -11,6 +11,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/bench/writes.sh"
 bin=$(cd "${1:-$here/build/bin}" && pwd)
 for tool in strace /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench/sector.sh: $tool is needed" >&2; exit 1; }
@@ -97,8 +98,8 @@ scan=$(ms_per " $(repeat "$scan_keys" 10)Q" " Q" 10)
 count_writes() {
   reset
   { for key in "$@"; do sleep 0.2; printf '%b' "$key"; done; } |
-    strace -f -e trace=write,writev -o trace.txt "$bin/farspan" --stdio >/dev/null 2>&1 || true
-  grep -cE '^([0-9]+ +)?write(v)?\(1,' trace.txt || true
+    traced "$bin/farspan" --stdio >/dev/null 2>&1 || true
+  caller_writes trace.txt /dev/null
 }
 spaces=()
 for _ in $(seq 30); do spaces+=(' '); done
