@@ -252,8 +252,7 @@ Answer READMSG(DoorContext& ctx, MessageBase& base, size_t number, globals::HEAD
     me.LASTREAD = static_cast<int32_t>(number);
     globals::UPDATEPLAYER(ctx, me, ctx.PLAYERNUM);
   }
-  const bool to_everybody = h.BASENUM == kPublicArea && h.WHOTO == "ALL";
-  if (!to_everybody && same_name(h.WHOTO.str(), me.ALIAS.str())) {
+  if (!to_everybody(h) && same_name(h.WHOTO.str(), me.ALIAS.str())) {
     // The header as it is on disk now, with its flag set.
     globals::HEADREC fresh;
     if (base.header(number, fresh)) h = fresh;
@@ -420,7 +419,7 @@ void MAILCHECK(DoorContext& ctx) {
   bool any = false;
   for (size_t n : addressed_to(base, my_alias(ctx))) {
     globals::HEADREC h;
-    if (!base.header(n, h) || h.RECEIVED) continue;
+    if (!base.header(n, h) || h.RECEIVED || to_everybody(h)) continue;
     std::string number = std::to_string(n + 1);
     if (number.size() < 4) number.append(4 - number.size(), ' ');
     say_part(ctx, "   Message #" + number +

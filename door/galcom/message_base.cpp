@@ -12,6 +12,8 @@ bool same_name(std::string_view whoto, std::string_view alias) {
   return comkit::CHANGECASE(whoto.substr(0, 30)) == comkit::CHANGECASE(alias.substr(0, 30));
 }
 
+bool to_everybody(const globals::HEADREC& h) { return h.BASENUM == kPublicArea && h.WHOTO.str() == "ALL"; }
+
 std::string MSGDATE(const globals::HEADREC& h) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02u/%02u/%u", static_cast<unsigned>(h.DAYSENT), static_cast<unsigned>(h.YEARSENT),

@@ -27,6 +27,10 @@ inline constexpr int kStoredWidth = 74;    // characters the editor keeps of a l
 // recipient field holds 30 characters, so a longer alias is compared by its
 // first 30.
 bool same_name(std::string_view whoto, std::string_view alias);
+// A public message to "ALL" is everybody's and nobody's mail: it is never
+// marked received, nor listed by the mail check, even for a captain whose
+// alias happens to be "ALL".
+bool to_everybody(const globals::HEADREC& h);
 // "03/07/1991" for a message saved on 7 March 1991.
 std::string MSGDATE(const globals::HEADREC& h);
 // The lines a message keeps when saved: those before its first empty line.

@@ -390,6 +390,27 @@ TEST_F(MessageTest, TheMailCheck) {
             "USE 'N'EW MESSAGES READ COMMAND IN APPROPRIATE AREAS TO ACCESS\r\n");
 }
 
+// Public messages to "ALL" are nobody's mail, also for a captain named ALL:
+// they are never marked received, so listing them would list them for ever.
+TEST_F(MessageTest, TheMailCheckOfACaptainNamedAllLeavesOutMessagesToEverybody) {
+  testing_support::make_captain(u, 8, "ALL");
+  DoorHarness h(u, {.ansi = 0});
+  h.play_as(8);
+  write_base(h, {header("ALL", "BOB", "A", 1, 0, 1), header("ALL", "BOB", "B", 0, 0, 1)}, {"x"});
+  h.run(door::galcom::MAILCHECK);
+  EXPECT_EQ(h.take(),
+            "   Message #2   in AREA: [E-MAIL] from BOB\r\n"
+            "USE 'N'EW MESSAGES READ COMMAND IN APPROPRIATE AREAS TO ACCESS\r\n");
+  h.keys("BF\rNQ");
+  h.run([](door::DoorContext& c) { door::galcom::BASEMENU(c, 1); });
+  EXPECT_NE(h.take().find(shown(1, header("ALL", "BOB", "A", 1, 0, 1), {"x"}, false)), std::string::npos);
+  EXPECT_FALSE(headers(h)[0].RECEIVED);
+  h.run(door::galcom::MAILCHECK);
+  EXPECT_EQ(h.take(),
+            "   Message #2   in AREA: [E-MAIL] from BOB\r\n"
+            "USE 'N'EW MESSAGES READ COMMAND IN APPROPRIATE AREAS TO ACCESS\r\n");
+}
+
 TEST_F(MessageTest, TheDateIsSavedAsYearMonthDay) {
   DoorHarness h(u, {.now = comkit::clock_seconds(1991, 3, 7, 9, 0, 0), .ansi = 0});
   h.play_as(5);
